@@ -1,0 +1,50 @@
+#pragma once
+// How the core asks the user something or tells of an error. The core never
+// shows a window: the Qt layer answers with a real dialog, the tests with a
+// scripted answer and tavletctl on the terminal. Texts are UTF-8; callers
+// convert ANSI texts (tavlet names, replacement text) at this edge.
+
+#include <optional>
+#include <string>
+
+namespace tavlets {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptIcon { None, Information, Warning, Error, Question };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+struct FileChoice {
+    std::string caption;
+    std::string filter; // e.g. "Tavlet Files (*.tvx)|*.tvx"
+    std::string initialFolder;
+    std::string defaultName;
+    bool forSaving = false;
+};
+
+class UserPrompt {
+public:
+    virtual ~UserPrompt() = default;
+
+    // A modal message box: caption, text, buttons and icon.
+    virtual PromptAnswer Ask(const std::string& caption, const std::string& text,
+                             PromptButtons buttons, PromptIcon icon) = 0;
+
+    // A file dialog; nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+
+    // A one-line text entry; nothing when the user cancels.
+    virtual std::optional<std::string>
+    EnterText(const std::string& caption, const std::string& label, const std::string& initial) = 0;
+
+    void ShowError(const std::string& caption, const std::string& text) {
+        Ask(caption, text, PromptButtons::Ok, PromptIcon::Error);
+    }
+    void ShowInfo(const std::string& caption, const std::string& text) {
+        Ask(caption, text, PromptButtons::Ok, PromptIcon::Information);
+    }
+    bool AskYesNo(const std::string& caption, const std::string& text) {
+        return Ask(caption, text, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes;
+    }
+};
+
+} // namespace tavlets

@@ -1,0 +1,71 @@
+#pragma once
+// A FileSystem in front of another that can fail the Nth operation (and every
+// one after it, like a pulled drive) with an I/O error, and that counts the
+// bytes written through it.
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlets::fake {
+
+struct WriteRecord {
+    std::string path;
+    std::uint64_t offset;
+    std::size_t length;
+};
+
+class FailingFileSystem : public platform::FileSystem {
+public:
+    explicit FailingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+
+    // Operation number n (1-based, counted from now) fails; with sticky, all later ones too.
+    void FailAt(int n, bool sticky = false);
+    void Heal() { failAt_ = -1; }
+    int Operations() const { return operations_; }
+
+    const std::vector<WriteRecord>& Writes() const { return writes_; }
+    std::uint64_t BytesWritten() const;
+    void ClearWrites() { writes_.clear(); }
+
+    // Counts one operation; raises FileIOError (EIO) when it is to fail.
+    void Step();
+    bool StepFails(platform::FileError& error);
+
+    std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
+                                         platform::FileError& error) override;
+    std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
+                                           platform::FileError& error) override;
+    bool Exists(const std::string& path) override { return inner_.Exists(path); }
+    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
+    std::optional<std::int64_t> ModTime(const std::string& path) override {
+        return inner_.ModTime(path);
+    }
+    bool CreateDirectories(const std::string& path, platform::FileError& error) override;
+    bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
+                  platform::FileError& error) override;
+    bool Remove(const std::string& path, platform::FileError& error) override;
+    bool Rename(const std::string& from, const std::string& to,
+                platform::FileError& error) override;
+    std::optional<std::string> ReadAll(const std::string& path,
+                                       platform::FileError& error) override;
+    bool WriteAllAtomic(const std::string& path, const std::string& bytes,
+                        platform::FileError& error) override;
+    std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
+                                                      platform::FileError& error) override;
+
+    void RecordWrite(const std::string& path, std::uint64_t offset, std::size_t length) {
+        writes_.push_back({path, offset, length});
+    }
+
+private:
+    platform::FileSystem& inner_;
+    int operations_ = 0;
+    int failAt_ = -1;
+    bool sticky_ = false;
+    std::vector<WriteRecord> writes_;
+};
+
+} // namespace tavlets::fake

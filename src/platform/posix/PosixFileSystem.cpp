@@ -1,0 +1,281 @@
+#include "PosixFileSystem.h"
+
+#include "ShareModeLocks.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavlets::platform {
+
+namespace fs = std::filesystem;
+
+std::string SystemErrorText(int code) {
+    if (code == ErrorSharingViolation) {
+        return "The process cannot access the file because it is being used by another process.";
+    }
+    char buffer[256];
+    return strerror_r(code, buffer, sizeof buffer);
+}
+
+namespace {
+
+FileError ErrorOf(int code) {
+    return {code, SystemErrorText(code)};
+}
+
+class PosixFile : public File {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override { ::close(fd_); }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) override {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, n - done,
+                                        static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw FileIOError(errno, SystemErrorText(errno));
+            }
+            if (got == 0) {
+                break;
+            }
+            done += std::size_t(got);
+        }
+        return done;
+    }
+
+    void WriteAt(std::uint64_t offset, const void* buffer, std::size_t n) override {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t put = ::pwrite(fd_, static_cast<const char*>(buffer) + done, n - done,
+                                         static_cast<off_t>(offset + done));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw FileIOError(errno, SystemErrorText(errno));
+            }
+            done += std::size_t(put);
+        }
+    }
+
+    std::uint64_t Size() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            throw FileIOError(errno, SystemErrorText(errno));
+        }
+        return std::uint64_t(st.st_size);
+    }
+
+    void Truncate(std::uint64_t size) override {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            throw FileIOError(errno, SystemErrorText(errno));
+        }
+    }
+
+    void Sync() override {
+        if (::fsync(fd_) != 0) {
+            throw FileIOError(errno, SystemErrorText(errno));
+        }
+    }
+
+private:
+    int fd_;
+};
+
+class PosixFileLock : public FileLock {
+public:
+    explicit PosixFileLock(int fd) : fd_(fd) {}
+    ~PosixFileLock() override { ::close(fd_); } // closing releases the lock
+    PosixFileLock(const PosixFileLock&) = delete;
+    PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// Every descriptor is opened readable as well: the shared range locks need it.
+std::unique_ptr<File> OpenWithShareMode(const std::string& path, int flags, unsigned mode,
+                                        bool truncate, FileError& error) {
+    const unsigned access = mode & 0x3;
+    int accessFlags = access == fm::OpenRead ? O_RDONLY : O_RDWR;
+    const int fd = ::open(path.c_str(), accessFlags | flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return nullptr;
+    }
+    const int lockError = AcquireShareModeLocks(fd, mode);
+    if (lockError != 0) {
+        ::close(fd);
+        error = ErrorOf(lockError);
+        return nullptr;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        error = ErrorOf(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+} // namespace
+
+std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, unsigned mode,
+                                            FileError& error) {
+    return OpenWithShareMode(path, 0, mode, false, error);
+}
+
+std::unique_ptr<File> PosixFileSystem::Create(const std::string& path, unsigned mode,
+                                              FileError& error) {
+    // Truncated only once the share mode is granted: a file another program
+    // holds exclusively keeps its contents.
+    return OpenWithShareMode(path, O_CREAT, mode | fm::OpenReadWrite, true, error);
+}
+
+bool PosixFileSystem::Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::int64_t> PosixFileSystem::ModTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool PosixFileSystem::CreateDirectories(const std::string& path, FileError& error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec && !IsDirectory(path)) {
+        error = {ec.value(), ec.message()};
+        return false;
+    }
+    return true;
+}
+
+bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
+                               FileError& error) {
+    std::error_code ec;
+    const auto options =
+        failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+    if (!fs::copy_file(from, to, options, ec)) {
+        error = ec ? FileError{ec.value(), ec.message()} : ErrorOf(EEXIST);
+        return false;
+    }
+    return true;
+}
+
+bool PosixFileSystem::Remove(const std::string& path, FileError& error) {
+    if (::unlink(path.c_str()) != 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    return true;
+}
+
+bool PosixFileSystem::Rename(const std::string& from, const std::string& to, FileError& error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, FileError& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = ErrorOf(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool PosixFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
+                                     FileError& error) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    struct stat st {};
+    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    bool ok = true;
+    try {
+        PosixFile file(::dup(fd));
+        file.WriteAt(0, bytes.data(), bytes.size());
+        file.Sync();
+    } catch (const FileIOError& e) {
+        error = {e.Code(), e.what()};
+        ok = false;
+    }
+    ::close(fd);
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = ErrorOf(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path,
+                                                         FileError& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return nullptr;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = ErrorOf(errno);
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return std::make_unique<PosixFileLock>(fd);
+}
+
+FileSystem& RealFileSystem() {
+    static PosixFileSystem fileSystem;
+    return fileSystem;
+}
+
+} // namespace tavlets::platform

@@ -1,0 +1,137 @@
+#include "platform/fake/FailingFileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tavlets::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PosixFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tavlets-fs-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        path_ = (dir_ / "data.tvx").string();
+        FileError error;
+        auto file = files_.Create(path_, 0x12, error);
+        ASSERT_TRUE(file) << error.message;
+        file->WriteAt(0, "content", 7);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    PosixFileSystem files_;
+    fs::path dir_;
+    std::string path_;
+};
+
+} // namespace
+
+// Two opens of one file, as Windows decides them: the second is refused when
+// either denies an access right the other uses.
+TEST_F(PosixFiles, ShareModesRefuseWhereWindowsWould) {
+    struct Case {
+        unsigned first, second;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {64, 64, true},  {64, 66, true},  {66, 66, true},  {34, 64, true},
+        {64, 0, false},  {0, 64, false},  {18, 64, false}, {64, 18, false},
+        {34, 66, false}, {34, 34, false}, {66, 34, false}, {0, 0, false},
+        {18, 18, false}, {66, 64, true},  {64, 34, true},  {0x20, 64, true},
+    };
+    for (const Case& c : cases) {
+        FileError error;
+        auto first = files_.Open(path_, c.first, error);
+        ASSERT_TRUE(first) << c.first << ": " << error.message;
+        auto second = files_.Open(path_, c.second, error);
+        EXPECT_EQ(bool(second), c.allowed) << c.first << " then " << c.second;
+        if (!c.allowed) {
+            EXPECT_EQ(error.code, ErrorSharingViolation);
+        }
+        second.reset();
+        first.reset();
+        // Closing releases everything.
+        auto again = files_.Open(path_, 18, error);
+        EXPECT_TRUE(again) << "after " << c.first << "/" << c.second;
+    }
+}
+
+TEST_F(PosixFiles, CreateOnAFileHeldElsewhereKeepsItsContents) {
+    FileError error;
+    auto holder = files_.Open(path_, 64, error);
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(files_.Create(path_, 17, error));
+    EXPECT_EQ(error.code, ErrorSharingViolation);
+    EXPECT_EQ(files_.ReadAll(path_, error).value_or(""), "content");
+}
+
+TEST_F(PosixFiles, AnotherProcessGetsTheSharingViolation) {
+    FileError error;
+    auto holder = files_.Open(path_, 18, error);
+    ASSERT_TRUE(holder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PosixFileSystem childFiles;
+        FileError childError;
+        auto file = childFiles.Open(path_, 64, childError);
+        ::_exit(!file && childError.code == ErrorSharingViolation ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(PosixFiles, ReadsWritesAndSizes) {
+    FileError error;
+    auto file = files_.Open(path_, 66, error);
+    ASSERT_TRUE(file);
+    file->WriteAt(10, "xy", 2);
+    EXPECT_EQ(file->Size(), 12u);
+    char buffer[16] = {};
+    EXPECT_EQ(file->ReadAt(5, buffer, 16), 7u); // cut at the end
+    EXPECT_EQ(std::string(buffer, 7), std::string("nt\0\0\0xy", 7));
+    EXPECT_FALSE(files_.Open((dir_ / "missing").string(), 0, error));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_FALSE(error.message.empty());
+}
+
+TEST_F(PosixFiles, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+    FileError error;
+    const std::string target = (dir_ / "Tavlets.ini").string();
+    ASSERT_TRUE(files_.WriteAllAtomic(target, "[a]\nx=1\n", error));
+    ASSERT_TRUE(files_.WriteAllAtomic(target, "[b]\n", error));
+    EXPECT_EQ(files_.ReadAll(target, error).value_or(""), "[b]\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2); // data.tvx and Tavlets.ini
+    EXPECT_FALSE(files_.WriteAllAtomic((dir_ / "no" / "such.ini").string(), "x", error));
+}
+
+TEST_F(PosixFiles, FailingFileSystemFailsTheNthOperationAndCountsWrites) {
+    tavlets::fake::FailingFileSystem failing(files_);
+    FileError error;
+    auto file = failing.Open(path_, 66, error); // operation 1
+    ASSERT_TRUE(file);
+    failing.FailAt(2);
+    file->WriteAt(0, "ab", 2);                            // operation 2 of the count: 1st from now
+    EXPECT_THROW(file->WriteAt(0, "cd", 2), FileIOError); // 2nd from now fails
+    file->WriteAt(2, "ef", 2);                            // not sticky: works again
+    EXPECT_EQ(failing.BytesWritten(), 4u);
+    ASSERT_EQ(failing.Writes().size(), 2u);
+    EXPECT_EQ(failing.Writes()[1].offset, 2u);
+
+    failing.FailAt(1, true);
+    EXPECT_FALSE(failing.Open(path_, 64, error));
+    EXPECT_EQ(error.code, EIO);
+    EXPECT_THROW(file->Size(), FileIOError);
+}
