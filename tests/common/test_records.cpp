@@ -54,20 +54,20 @@ TEST(TTavletHead, ReadsEveryFieldFromItsDocumentedOffset) {
 
     EXPECT_EQ(head.Name.Str(), "sig");
     EXPECT_EQ(head.Enabled, 1);
-    EXPECT_EQ(head.ReplLen, 0x01020304u);
+    EXPECT_EQ(std::uint32_t(head.ReplLen), 0x01020304u);
     EXPECT_EQ(head.UseClipboard, 1);
-    EXPECT_EQ(head.CaseMode, 2);
+    EXPECT_EQ(int(head.CaseMode), 2);
     EXPECT_EQ(static_cast<std::uint16_t>(head.OldKeyDelay), 0xBEEF);
     EXPECT_EQ(head.UseGlobal, 1);
     EXPECT_EQ(head.NoRemove, 1);
-    EXPECT_EQ(head.SuffixMask, 0x0A05);
+    EXPECT_EQ(int(head.SuffixMask), 0x0A05);
     EXPECT_EQ(head.BaseWord.Str(), "receive");
     EXPECT_EQ(head.CustomSuffix, 'x');
     EXPECT_EQ(head.SuffixText[0].Str(), "received");
     EXPECT_EQ(head.SuffixText[11].Str(), "receivex");
     EXPECT_EQ(head.NoLower, 1);
-    EXPECT_EQ(head.CategoryId, -1);
-    EXPECT_EQ(head.KeyDelay, 250000u);
+    EXPECT_EQ(int(head.CategoryId), -1);
+    EXPECT_EQ(std::uint32_t(head.KeyDelay), 250000u);
     EXPECT_EQ(head.RichText, 1);
 }
 
@@ -112,8 +112,8 @@ TEST(TTavletHead, OldKeyDelayMovesOnlyWhenKeyDelayIsZero) {
         head.OldKeyDelay = c.oldDelay;
         head.KeyDelay = c.keyDelay;
         head.MoveOldKeyDelay();
-        EXPECT_EQ(head.OldKeyDelay, c.wantOld) << c.oldDelay << "/" << c.keyDelay;
-        EXPECT_EQ(head.KeyDelay, c.wantKey) << c.oldDelay << "/" << c.keyDelay;
+        EXPECT_EQ(int(head.OldKeyDelay), c.wantOld) << c.oldDelay << "/" << c.keyDelay;
+        EXPECT_EQ(std::uint32_t(head.KeyDelay), c.wantKey) << c.oldDelay << "/" << c.keyDelay;
     }
 }
 
@@ -127,8 +127,8 @@ TEST(TCatRec, LayoutMatchesTheCategoryChunk) {
     TCatRec rec;
     std::memcpy(&rec, buf, sizeof rec);
     EXPECT_EQ(rec.Name.Str(), "Work");
-    EXPECT_EQ(rec.ID, 7);
-    EXPECT_EQ(rec.ParentID, CatTopLevel);
+    EXPECT_EQ(int(rec.ID), 7);
+    EXPECT_EQ(int(rec.ParentID), CatTopLevel);
 }
 
 TEST(TScopeRec, FlagsFollowTheTitle) {
@@ -138,7 +138,7 @@ TEST(TScopeRec, FlagsFollowTheTitle) {
     TScopeRec rec;
     std::memcpy(&rec, buf, sizeof rec);
     EXPECT_EQ(rec.Title.Str(), "Notepad");
-    EXPECT_EQ(rec.Flags, 7u);
+    EXPECT_EQ(std::uint32_t(rec.Flags), 7u);
 }
 
 TEST(FixedStrings, CutToTheirCapacityAndNeverReadPastIt) {
