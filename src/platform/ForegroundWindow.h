@@ -1,0 +1,21 @@
+#pragma once
+// The window the user is typing into.
+
+#include <cstdint>
+#include <string>
+
+namespace tavlets::platform {
+
+using WindowHandle = std::uint32_t; // 0 = none
+
+class ForegroundWindow {
+public:
+    virtual ~ForegroundWindow() = default;
+
+    virtual WindowHandle Handle() = 0;
+    // Its title in the ANSI code page; empty when there is no foreground
+    // window or it has no title.
+    virtual std::string Title() = 0;
+};
+
+} // namespace tavlets::platform

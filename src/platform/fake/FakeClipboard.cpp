@@ -1,0 +1,36 @@
+#include "FakeClipboard.h"
+
+namespace tavlets::fake {
+
+bool FakeClipboard::Locked() {
+    ++attempts_;
+    if (lockedFor_ == 0) {
+        return false;
+    }
+    if (lockedFor_ > 0) {
+        --lockedFor_;
+    }
+    return true;
+}
+
+bool FakeClipboard::SetText(std::string_view text) {
+    if (Locked()) {
+        return false;
+    }
+    text_ = std::string(text);
+    rtf_.clear();
+    log_.Add(EventKind::Clipboard, 0, text_);
+    return true;
+}
+
+bool FakeClipboard::SetRichText(std::string_view rtf, std::string_view plain) {
+    if (Locked()) {
+        return false;
+    }
+    text_ = std::string(plain);
+    rtf_ = std::string(rtf);
+    log_.Add(EventKind::Clipboard, 0, "rtf:" + rtf_);
+    return true;
+}
+
+} // namespace tavlets::fake
