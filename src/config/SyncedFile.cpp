@@ -1,0 +1,110 @@
+#include "SyncedFile.h"
+
+#include <filesystem>
+
+namespace tavlets::config {
+
+using platform::FileError;
+using platform::FileIOError;
+
+namespace {
+
+[[noreturn]] void Raise(const std::string& what, const std::string& path, const FileError& error) {
+    throw FileIOError(error.code, what + " \"" + path + "\": " + error.message);
+}
+
+} // namespace
+
+SyncedFile::SyncedFile(platform::FileSystem& fs, std::string path)
+    : fs_(fs), path_(std::move(path)) {}
+
+std::vector<std::string> SyncedFile::TakeProblems() {
+    std::vector<std::string> taken;
+    taken.swap(problems_);
+    return taken;
+}
+
+void SyncedFile::Change(std::function<void()> change) {
+    change();
+    journal_.push_back(std::move(change));
+}
+
+std::string SyncedFile::PathNote() const {
+    return "The values that could be read are kept. Before the file is next saved, the damaged "
+           "file is copied to \"" +
+           path_ + ".damaged\".";
+}
+
+void SyncedFile::Load(const std::optional<std::string>& bytes) {
+    std::vector<std::string> found;
+    Parse(bytes ? std::string_view(*bytes) : std::string_view(), found);
+    const std::string now = bytes.value_or(std::string());
+    const bool seenBefore = loaded_ && now == lastBytes_;
+    if (found.empty()) {
+        damagedBytes_.reset();
+    } else if (!seenBefore) {
+        for (const std::string& problem : found) {
+            problems_.push_back("\"" + path_ + "\" " + problem);
+        }
+        problems_.push_back(PathNote());
+        damagedBytes_ = now;
+    }
+    lastBytes_ = now;
+    loaded_ = true;
+    for (const auto& change : journal_) {
+        change();
+    }
+}
+
+void SyncedFile::Refresh() {
+    const std::optional<std::int64_t> modTime = fs_.ModTime(path_);
+    if (loaded_ && modTime == modTime_) {
+        return;
+    }
+    std::optional<std::string> bytes;
+    if (modTime) {
+        FileError error;
+        bytes = fs_.ReadAll(path_, error);
+        if (!bytes && fs_.Exists(path_)) {
+            Raise("Cannot read", path_, error);
+        }
+    }
+    Load(bytes);
+    modTime_ = modTime;
+}
+
+void SyncedFile::Flush() {
+    if (journal_.empty()) {
+        return;
+    }
+    FileError error;
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (!folder.empty() && !fs_.CreateDirectories(folder, error)) {
+        Raise("Cannot create the folder", folder, error);
+    }
+    const auto lock = fs_.LockExclusive(path_ + ".lock", error);
+    if (!lock) {
+        Raise("Cannot lock", path_ + ".lock", error);
+    }
+    // Under the lock: start again from what is on disk now, then put our changes on top.
+    std::optional<std::string> bytes = fs_.ReadAll(path_, error);
+    if (!bytes && fs_.Exists(path_)) {
+        Raise("Cannot read", path_, error);
+    }
+    Load(bytes);
+    if (damagedBytes_) {
+        if (!fs_.WriteAllAtomic(path_ + ".damaged", *damagedBytes_, error)) {
+            Raise("Cannot keep a copy of the damaged file as", path_ + ".damaged", error);
+        }
+        damagedBytes_.reset();
+    }
+    const std::string out = Serialize();
+    if (!fs_.WriteAllAtomic(path_, out, error)) {
+        Raise("Cannot write", path_, error);
+    }
+    journal_.clear();
+    lastBytes_ = out;
+    modTime_ = fs_.ModTime(path_);
+}
+
+} // namespace tavlets::config

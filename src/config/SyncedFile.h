@@ -1,0 +1,71 @@
+#pragma once
+// A small settings file held in memory and shared with other programs.
+//
+// Changes are applied to the in-memory copy at once and remembered. Flush takes
+// an exclusive lock on a side file ("<file>.lock"), reads the file again, puts
+// this program's changes on top of what is there now and replaces the file
+// atomically, so two programs writing different values one after the other
+// both keep theirs. Refresh reads the file again when another program changed
+// it since it was last read (its modification time differs).
+//
+// A damaged file loads what can be read; every part that cannot be read is
+// described in Problems(). Before a damaged file is first replaced, its bytes
+// are kept as "<file>.damaged".
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlets::config {
+
+class SyncedFile {
+public:
+    SyncedFile(platform::FileSystem& fs, std::string path);
+    virtual ~SyncedFile() = default;
+    SyncedFile(const SyncedFile&) = delete;
+    SyncedFile& operator=(const SyncedFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Reads the file when it was never read or has changed since. A missing
+    // file is an empty one. Raises platform::FileIOError when it cannot be read.
+    void Refresh();
+    // Writes this program's changes (nothing when there are none). Raises
+    // platform::FileIOError when the file cannot be written; the changes stay
+    // pending then.
+    void Flush();
+    bool HasChanges() const { return !journal_.empty(); }
+
+    // Descriptions of the parts of the file that could not be read, gathered
+    // since the last call; each names the file and the line.
+    std::vector<std::string> TakeProblems();
+
+protected:
+    // Replaces the in-memory copy by the contents of bytes; adds a text for
+    // each part that cannot be read ("line 7: ...").
+    virtual void Parse(std::string_view bytes, std::vector<std::string>& problems) = 0;
+    virtual std::string Serialize() const = 0;
+
+    // Applies a change now and again after every re-read before a write.
+    void Change(std::function<void()> change);
+
+private:
+    void Load(const std::optional<std::string>& bytes);
+    std::string PathNote() const;
+
+    platform::FileSystem& fs_;
+    std::string path_;
+    bool loaded_ = false;
+    std::optional<std::int64_t> modTime_;
+    std::string lastBytes_;
+    std::optional<std::string> damagedBytes_; // kept until the first write
+    std::vector<std::function<void()>> journal_;
+    std::vector<std::string> problems_;
+};
+
+} // namespace tavlets::config
