@@ -1,0 +1,187 @@
+#pragma once
+// One tavlet data file (.tvx): its format, its chunk directory, and a copy of
+// every tavlet and category of the file in memory. The file is read and
+// written in small pieces (chunks) inside nested open/close brackets, with
+// share modes that let several programs use one file; every outer open checks
+// the change counter and modification time and reloads what another program
+// changed.
+
+#include "DataFileFormat.h"
+#include "TChunkDirectory.h"
+
+#include "common/SuffixLetters.h"
+#include "common/TBSTree.h"
+#include "common/TCatRec.h"
+#include "common/TImportRec.h"
+#include "common/TMemRecArray.h"
+#include "common/UserPrompt.h"
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tavlets::store {
+
+// The share modes of the data file's users (access in the low bits, sharing
+// in the high nibble), passed to the file system as they are.
+namespace dfm {
+inline constexpr unsigned Read = 0;             // refresh, ReadTavlet, the first load
+inline constexpr unsigned Exclusive = 18;       // every multi-chunk change
+inline constexpr unsigned WriteDenyWrite = 34;  // WriteChunk
+inline constexpr unsigned ReadDenyNone = 64;    // ReadChunk, detection, older formats
+inline constexpr unsigned WriteDenyNone = 66;   // FreeChunk
+inline constexpr unsigned CreateExclusive = 17; // CreateEmpty
+} // namespace dfm
+
+inline constexpr const char* DefaultBackupPattern = "_bak###.~tvx";
+
+class TDataFile {
+public:
+    // Status dfsMissing when the file does not exist; otherwise, with loadNow,
+    // one open and close that loads everything.
+    TDataFile(platform::FileSystem& files, UserPrompt& prompt, std::string fileName, bool loadNow,
+              std::string backupPattern = DefaultBackupPattern);
+    ~TDataFile();
+    TDataFile(const TDataFile&) = delete;
+    TDataFile& operator=(const TDataFile&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    TDataFileStatus Status() const { return status_; }
+    const std::string& LastError() const { return lastError_; }
+    // True when the last load found the file damaged (LastError says how).
+    bool Damaged() const { return damaged_; }
+    const THeaderBlock& Header() const { return header_; }
+    const TChunkDirectory& Directory() const { return directory_; }
+    int OpenCount() const { return openCount_; }
+    // How many full loads (directory and rows) this object has done.
+    int LoadCount() const { return loadCount_; }
+
+    // Nested open: true when the file is open afterwards (the count was raised).
+    bool OpenDataFile(unsigned shareMode);
+    void CloseDataFile();
+
+    // The file's format version (0 = not recognised); sets the status.
+    int DetectVersion();
+    bool CreateEmpty();
+
+    bool WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length, const void* bytes);
+    // Fills bufferSize bytes (zeros first); bufferSize -1 reads the whole chunk
+    // into a buffer the caller sized by ChunkLength.
+    bool ReadChunk(std::uint8_t kind, std::int32_t id, std::int64_t bufferSize, void* buffer);
+    // The whole chunk into out.
+    bool ReadChunk(std::uint8_t kind, std::int32_t id, std::string& out);
+    std::uint32_t ChunkLength(std::uint8_t kind, std::int32_t id);
+    void FreeChunk(std::uint8_t kind, std::int32_t id);
+
+    bool ReadTavlet(std::int32_t id, TTavletHead& head, std::string& text, std::string& notes);
+    // Returns the tavlet's id, or -1 when the file could not be opened.
+    std::int32_t SaveTavlet(std::int32_t id, TTavletHead head, std::string_view text,
+                            std::string_view notes);
+    void UpdateTavletRecord(std::int32_t id, const TMemRec& row);
+    void SetTavletEnabled(std::int32_t id, bool enabled);
+    bool DeleteTavlet(std::int32_t id);
+    std::int32_t FindTavletID(std::string_view name) const;
+
+    // Copies the rows of a category (every row for CatTopLevel) into target.
+    void ListTavlets(std::int32_t categoryId, TMemRecArray& target) const;
+    // With CatTopLevel appends every row to target; returns the row count.
+    int CountTavlets(std::int32_t categoryId, TMemRecArray& target) const;
+    // Columns: 0 name, 1 text, 2 id, 3 modified, 4 scope, 5 notes, 6 suffixes.
+    void SortTavlets(int column, bool ascending, const SuffixLetters& letters = SuffixLetters());
+
+    const TMemRecArray& Rows() const { return rows_; }
+    int IndexOfRow(std::int32_t id) const;
+
+    TCatArray GetCategories() const;
+    void RemoveCategory(std::int32_t id);
+    // Re-reads the categories and the tavlets' directory data of an open file.
+    void LoadDirectory();
+
+    // Converts a file of version 1000, 2001 or 2002 to the current format,
+    // keeping a copy of the old file. False when it could not be done.
+    bool ConvertOldFile(int version);
+    // The copy the last conversion made (or tried to make) of the old file.
+    const std::string& LastBackupName() const { return lastBackupName_; }
+    bool BackupMade() const { return backupMade_; }
+
+private:
+    class Bracket;
+
+    bool OuterOpen(unsigned shareMode);
+    void ShowOpenError(int code, const std::string& text);
+    bool LoadChanged();
+    void FailLoad(const std::string& why);
+    void LoadDirectoryInternal();
+    // A fault that makes the file unusable, or nothing.
+    std::optional<std::string> SyncRecords();
+    std::int32_t LowestFreeTavletId() const;
+    bool ReadEntry(int index, std::uint64_t count, void* buffer);
+    void WriteHeaderBlock();
+    void WriteEntry(int index, std::uint64_t dataEnd);
+    std::uint64_t DataEnd();
+    TMemRec* FindRow(std::int32_t id);
+    void IndexRows() const;
+    void RowsReordered() { rowIndexValid_ = false; }
+    void ClearCategories();
+
+    platform::FileSystem& files_;
+    UserPrompt& prompt_;
+    std::string fileName_;
+    std::string backupPattern_;
+    TDataFileStatus status_ = dfsReady;
+    std::string lastError_;
+    bool damaged_ = false;
+    bool openFailed_ = false; // detection could not open the file
+    int openErrorCode_ = 0;
+
+    THeaderBlock header_;
+    std::int32_t loadedChangeCount_ = 0;
+    std::int64_t loadedModTime_ = -1;
+    bool wroteInBracket_ = false;
+    std::string lastBackupName_;
+    bool backupMade_ = false;
+
+    int openCount_ = 0;
+    int loadCount_ = 0;
+    std::unique_ptr<platform::File> file_;
+    std::uint64_t realSize_ = 0;
+
+    TChunkDirectory directory_;
+    mutable TBSTree<TCatRec> categories_;
+    TMemRecArray rows_;
+    mutable std::unordered_map<std::int32_t, int> rowIndex_;
+    mutable bool rowIndexValid_ = false;
+
+    // The data area read in one piece during a full load.
+    std::vector<char> loadCache_;
+    bool loadCacheActive_ = false;
+
+    std::mt19937 random_{std::random_device{}()};
+};
+
+// An open/close bracket that closes on every way out.
+class TDataFile::Bracket {
+public:
+    Bracket(TDataFile& file, unsigned mode) : file_(file), open_(file.OpenDataFile(mode)) {}
+    ~Bracket() {
+        if (open_) {
+            file_.CloseDataFile();
+        }
+    }
+    Bracket(const Bracket&) = delete;
+    Bracket& operator=(const Bracket&) = delete;
+    // Open, and the directory loaded: chunks may be read and written.
+    bool Ready() const { return open_ && file_.status_ == dfsReady; }
+
+private:
+    TDataFile& file_;
+    bool open_;
+};
+
+} // namespace tavlets::store
