@@ -1,0 +1,345 @@
+#include "TPlayback.h"
+
+#include "KeyCommandParser.h"
+
+#include "common/RtfReader.h"
+#include "platform/TSharedHookData.h"
+#include "platform/VirtualKey.h"
+
+#include <stdexcept>
+
+namespace tavlets::engine {
+
+namespace vk = platform::vk;
+using platform::VirtualKey;
+
+namespace {
+
+constexpr const char* kClipboardLockedText =
+    "Tavlets could not paste the text using the clipboard\r\n"
+    "because another program currently has the clipboard locked.\r\n"
+    "Please try again in a moment or close the program that is \r\n"
+    "using the clipboard.";
+constexpr const char* kClipboardErrorCaption = "Tavlets DoTextType Error";
+constexpr int kClipboardRetries = 5;
+
+bool IsNavigationKey(VirtualKey key) {
+    switch (key) {
+    case vk::Down: case vk::Left: case vk::Right: case vk::Up: case vk::Back:
+    case vk::Delete: case vk::End: case vk::Return: case vk::Escape: case vk::Home:
+    case vk::Insert: case vk::Next: case vk::Prior: case vk::Tab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key of a character of an Alt-code sequence; 0 for one that has none.
+VirtualKey AltSequenceKey(char c) {
+    if (c == '+') {
+        return vk::Add;
+    }
+    if (c >= '0' && c <= '9') {
+        return VirtualKey(vk::Numpad0 + (c - '0'));
+    }
+    if (c >= 'A' && c <= 'F') {
+        return VirtualKey(vk::KeyA + (c - 'A'));
+    }
+    if (c >= 'a' && c <= 'f') {
+        return VirtualKey(vk::KeyA + (c - 'a'));
+    }
+    return 0;
+}
+
+} // namespace
+
+TPlayback::TPlayback(platform::KeySender& keys, platform::Clock& clock,
+                     platform::Clipboard& clipboard, platform::SharedHookMemory& hook,
+                     UserPrompt& prompt, const TPlaybackSettings& settings,
+                     FieldExpander expandFields)
+    : keys_(keys), clock_(clock), clipboard_(clipboard), hook_(hook), prompt_(prompt),
+      settings_(settings), expandFields_(std::move(expandFields)) {}
+
+void TPlayback::ExecuteTavlet(std::string_view text, bool rich, bool useClipboard,
+                              std::uint32_t keyDelay) {
+    const bool clipboard =
+        settings_.Execution == 0 || (settings_.Execution == 2 && useClipboard);
+    std::uint32_t d = 0;
+    if (settings_.TextMethod == 1) {
+        d = settings_.TextDelay;
+    } else if (settings_.TextMethod == 2) {
+        d = keyDelay;
+    }
+    abortPlayback_ = false;
+    DoTextType(text, clipboard, rich, d);
+}
+
+void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich,
+                           std::uint32_t d) {
+    // A modifier the user still holds is released after the first key.
+    held_.shift = keys_.IsKeyDownLogical(vk::Shift);
+    held_.ctrl = keys_.IsKeyDownLogical(vk::Control);
+    held_.alt = keys_.IsKeyDownLogical(vk::Menu);
+    try {
+        std::string expanded = expandFields_ ? expandFields_(text, rich) : std::string(text);
+        if (useClipboard || rich) {
+            PlayByClipboard(std::move(expanded), rich, d);
+        } else {
+            PlayByKeyboard(expanded, d);
+        }
+    } catch (...) {
+        SendEndKey(d);
+        throw;
+    }
+    SendEndKey(d);
+}
+
+bool TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
+    bool placed = false;
+    if (rich) {
+        text = RtfReplaceAll(text, "<TAB>", "\t", false);
+        const std::string plain = RtfPlainText(text);
+        for (int attempt = 0; attempt <= kClipboardRetries && !placed; ++attempt) {
+            if (attempt > 0) {
+                clock_.Sleep(settings_.ClipboardDelay);
+            }
+            placed = clipboard_.SetRichText(text, plain);
+        }
+    } else {
+        text = ReplaceTabCommands(text);
+        for (int attempt = 0; attempt <= kClipboardRetries && !placed; ++attempt) {
+            if (attempt > 0) {
+                clock_.Sleep(settings_.ClipboardDelay);
+            }
+            placed = clipboard_.SetText(text);
+        }
+    }
+    if (!placed) {
+        prompt_.ShowError(kClipboardErrorCaption, kClipboardLockedText);
+        return false;
+    }
+    // Give the clipboard's new owner time to announce it, keeping the program alive.
+    const std::uint32_t start = clock_.TickCount();
+    do {
+        clock_.ProcessMessages();
+        if (clock_.TickCount() - start >= settings_.ClipboardDelay) {
+            break;
+        }
+        clock_.Sleep(10);
+    } while (clock_.TickCount() - start < settings_.ClipboardDelay);
+    clock_.Sleep(0);
+
+    keys_.SendKey(vk::Control, false);
+    keys_.SendKey(VirtualKey('V'), false);
+    if (d > 0) {
+        Delay(d);
+    }
+    keys_.SendKey(VirtualKey('V'), true);
+    keys_.SendKey(vk::Control, true);
+    AfterKeyUp(d);
+    platform::StoreFlag(hook_.Data().InUse, 0);
+    return true;
+}
+
+void TPlayback::PlayByKeyboard(std::string_view text, std::uint32_t d) {
+    const std::vector<PlaybackStep> steps = ParseKeyCommands(text);
+    clock_.Sleep(0);
+    for (const PlaybackStep& step : steps) {
+        if (abortPlayback_) {
+            break;
+        }
+        if (!PlayStep(step, d)) {
+            break;
+        }
+        if (d > 0 && settings_.DelayAfterKeyUp) {
+            Delay(d);
+        } else {
+            clock_.ProcessMessages();
+        }
+    }
+}
+
+bool TPlayback::PlayStep(const PlaybackStep& step, std::uint32_t d) {
+    if (const auto* key = std::get_if<PressSpecialKey>(&step)) {
+        PressKey(key->vk, d);
+        ReleaseModifiers(d);
+    } else if (const auto* modifier = std::get_if<HoldModifier>(&step)) {
+        bool& held = modifier->vk == vk::Shift     ? held_.shift
+                     : modifier->vk == vk::Control ? held_.ctrl
+                                                   : held_.alt;
+        keys_.SendKey(modifier->vk, false);
+        held = true;
+        ModifierDelay();
+    } else if (const auto* win = std::get_if<PressWindowsKey>(&step)) {
+        PressKey(win->vk, d);
+    } else if (const auto* alt = std::get_if<AltKeypadKeys>(&step)) {
+        TypeAltCode(alt->keys, d);
+    } else if (const auto* wait = std::get_if<WaitMilliseconds>(&step)) {
+        Delay(wait->ms * 1000u);
+    } else if (const auto* keyWait = std::get_if<WaitForKeyPress>(&step)) {
+        return WaitForKey(*keyWait);
+    } else if (std::holds_alternative<PressEnter>(step)) {
+        keys_.SendKey(vk::Return, false);
+        if (d > 0) {
+            Delay(d);
+        }
+        keys_.SendKey(vk::Return, true);
+        AfterKeyUp(d);
+        if (d > 0) {
+            Delay(1000);
+        }
+    } else if (const auto* high = std::get_if<AltDecimalChar>(&step)) {
+        TypeAltDecimal("0" + std::to_string(high->c), d);
+    } else if (const auto* plain = std::get_if<LayoutChar>(&step)) {
+        TypeChar(plain->c, d);
+    } else if (const auto* failure = std::get_if<PlaybackFailure>(&step)) {
+        throw std::runtime_error(failure->message);
+    }
+    return true;
+}
+
+void TPlayback::TypeChar(char c, std::uint32_t d) {
+    const std::optional<platform::KeyScan> scan = keys_.ScanChar(c);
+    if (!scan) {
+        // The layout has no key for it: its Alt code types it all the same.
+        TypeAltDecimal("0" + std::to_string(static_cast<unsigned char>(c)), d);
+        return;
+    }
+    const bool capsLock = keys_.CapsLockOn();
+    if (scan->Shift) {
+        if (!(c >= 'A' && c <= 'Z' && capsLock)) {
+            HoldDown(vk::Shift, held_.shift);
+        }
+    } else if (c >= 'a' && c <= 'z' && capsLock && settings_.CapsOff) {
+        HoldDown(vk::Shift, held_.shift);
+    }
+    if (scan->Ctrl) {
+        HoldDown(vk::Control, held_.ctrl);
+    }
+    if (scan->Alt) {
+        HoldDown(vk::Menu, held_.alt);
+    }
+    keys_.SendKey(scan->Vk, false);
+    if (d > 0) {
+        Delay(d);
+    }
+    keys_.SendKey(scan->Vk, true);
+    ReleaseModifiers(d);
+}
+
+bool TPlayback::WaitForKey(const WaitForKeyPress& wait) {
+    const int code = WaitKeyCode(wait.keyName);
+    const bool anyKey = code == 0;
+    auto& waitFlag = hook_.Data().WaitForKey;
+    platform::StoreFlag(waitFlag, 1);
+    waitKeyCode_ = 0;
+    const std::uint32_t start = clock_.TickCount();
+    const std::uint64_t limitMs = std::uint64_t(wait.limitSeconds) * 1000;
+    bool came = false;
+    while (clock_.TickCount() - start < limitMs && !abortPlayback_) {
+        came = (anyKey && waitKeyCode_ != 0) || (code > 0 && waitKeyCode_ == code);
+        if (came) {
+            break;
+        }
+        Delay(5000);
+    }
+    platform::StoreFlag(waitFlag, 0);
+    return came;
+}
+
+void TPlayback::Delay(std::uint32_t microseconds) {
+    clock_.Delay(microseconds, settings_.HighSpeedTimer);
+}
+
+void TPlayback::PressKey(VirtualKey key, std::uint32_t d) {
+    keys_.SendKey(key, false);
+    if (d > 0) {
+        Delay(d);
+    }
+    keys_.SendKey(key, true);
+    AfterKeyUp(d);
+    if (IsNavigationKey(key)) {
+        ModifierDelay();
+    }
+}
+
+void TPlayback::ReleaseModifiers(std::uint32_t d) {
+    if (!held_.alt && !held_.ctrl && !held_.shift) {
+        return;
+    }
+    if (d > 0) {
+        Delay(d);
+    } else {
+        clock_.ProcessMessages();
+    }
+    if (held_.alt) {
+        keys_.SendKey(vk::Menu, true);
+    }
+    if (held_.ctrl) {
+        keys_.SendKey(vk::Control, true);
+    }
+    if (held_.shift) {
+        keys_.SendKey(vk::Shift, true);
+    }
+    held_ = {};
+}
+
+void TPlayback::TypeAltCode(std::string_view keys, std::uint32_t d) {
+    const bool altWasDown = keys_.IsKeyDown(vk::Menu);
+    keys_.SendKey(vk::Menu, false);
+    if (d > 0) {
+        Delay(d);
+    }
+    for (char c : keys) {
+        if (const VirtualKey key = AltSequenceKey(c); key != 0) {
+            PressKey(key, d);
+        }
+    }
+    if (!altWasDown) {
+        keys_.SendKey(vk::Menu, true);
+        AfterKeyUp(d);
+    }
+}
+
+void TPlayback::TypeAltDecimal(std::string_view digits, std::uint32_t d) {
+    const bool altWasDown = keys_.IsKeyDown(vk::Menu);
+    keys_.SendKey(vk::Menu, false);
+    for (char c : digits) {
+        if (c >= '0' && c <= '9') {
+            PressKey(VirtualKey(vk::Numpad0 + (c - '0')), d);
+        }
+    }
+    if (!altWasDown) {
+        keys_.SendKey(vk::Menu, true);
+    }
+}
+
+void TPlayback::HoldDown(VirtualKey key, bool& held) {
+    if (!held) {
+        keys_.SendKey(key, false);
+        held = true;
+    }
+}
+
+void TPlayback::ModifierDelay() {
+    if (settings_.DelayAfterModifierKeys && settings_.ModifierKeysDelayTime > 0) {
+        Delay(settings_.ModifierKeysDelayTime);
+    }
+}
+
+void TPlayback::AfterKeyUp(std::uint32_t d) {
+    if (d > 0 && settings_.DelayAfterKeyUp) {
+        Delay(d);
+    }
+}
+
+void TPlayback::SendEndKey(std::uint32_t d) {
+    keys_.SendKey(vk::PlaybackEndKey, false);
+    if (d > 0) {
+        Delay(d);
+    }
+    keys_.SendKey(vk::PlaybackEndKey, true);
+    AfterKeyUp(d);
+}
+
+} // namespace tavlets::engine
