@@ -25,9 +25,20 @@ constexpr int kClipboardRetries = 5;
 
 bool IsNavigationKey(VirtualKey key) {
     switch (key) {
-    case vk::Down: case vk::Left: case vk::Right: case vk::Up: case vk::Back:
-    case vk::Delete: case vk::End: case vk::Return: case vk::Escape: case vk::Home:
-    case vk::Insert: case vk::Next: case vk::Prior: case vk::Tab:
+    case vk::Down:
+    case vk::Left:
+    case vk::Right:
+    case vk::Up:
+    case vk::Back:
+    case vk::Delete:
+    case vk::End:
+    case vk::Return:
+    case vk::Escape:
+    case vk::Home:
+    case vk::Insert:
+    case vk::Next:
+    case vk::Prior:
+    case vk::Tab:
         return true;
     default:
         return false;
@@ -62,8 +73,7 @@ TPlayback::TPlayback(platform::KeySender& keys, platform::Clock& clock,
 
 void TPlayback::ExecuteTavlet(std::string_view text, bool rich, bool useClipboard,
                               std::uint32_t keyDelay) {
-    const bool clipboard =
-        settings_.Execution == 0 || (settings_.Execution == 2 && useClipboard);
+    const bool clipboard = settings_.Execution == 0 || (settings_.Execution == 2 && useClipboard);
     std::uint32_t d = 0;
     if (settings_.TextMethod == 1) {
         d = settings_.TextDelay;
@@ -74,8 +84,7 @@ void TPlayback::ExecuteTavlet(std::string_view text, bool rich, bool useClipboar
     DoTextType(text, clipboard, rich, d);
 }
 
-void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich,
-                           std::uint32_t d) {
+void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich, std::uint32_t d) {
     // A modifier the user still holds is released after the first key.
     held_.shift = keys_.IsKeyDownLogical(vk::Shift);
     held_.ctrl = keys_.IsKeyDownLogical(vk::Control);
@@ -94,7 +103,7 @@ void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich,
     SendEndKey(d);
 }
 
-bool TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
+void TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
     bool placed = false;
     if (rich) {
         text = RtfReplaceAll(text, "<TAB>", "\t", false);
@@ -116,7 +125,7 @@ bool TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
     }
     if (!placed) {
         prompt_.ShowError(kClipboardErrorCaption, kClipboardLockedText);
-        return false;
+        return;
     }
     // Give the clipboard's new owner time to announce it, keeping the program alive.
     const std::uint32_t start = clock_.TickCount();
@@ -138,7 +147,6 @@ bool TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
     keys_.SendKey(vk::Control, true);
     AfterKeyUp(d);
     platform::StoreFlag(hook_.Data().InUse, 0);
-    return true;
 }
 
 void TPlayback::PlayByKeyboard(std::string_view text, std::uint32_t d) {

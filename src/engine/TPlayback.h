@@ -30,8 +30,7 @@ public:
               const TPlaybackSettings& settings, FieldExpander expandFields);
 
     // Chooses the method and the keystroke delay and plays text.
-    void ExecuteTavlet(std::string_view text, bool rich, bool useClipboard,
-                       std::uint32_t keyDelay);
+    void ExecuteTavlet(std::string_view text, bool rich, bool useClipboard, std::uint32_t keyDelay);
 
     // Plays text with keystroke delay d (microseconds). Always ends with the
     // playback-end key. An error inside (a bad "<IMSD:") ends the playback and
@@ -55,7 +54,7 @@ private:
         bool shift = false, ctrl = false, alt = false;
     };
 
-    bool PlayByClipboard(std::string text, bool rich, std::uint32_t d);
+    void PlayByClipboard(std::string text, bool rich, std::uint32_t d);
     void PlayByKeyboard(std::string_view text, std::uint32_t d);
     // False when the rest of the text is not to be played.
     bool PlayStep(const PlaybackStep& step, std::uint32_t d);

@@ -55,19 +55,17 @@ TEST_F(Playback, KeyCommandsBecomeKeyEvents) {
         {"<SHIFT><HOME>", With({"down 16", "down 36", "up 36", "up 16"})},
         {"<ALT><TAB>x", With({"down 18", "down 9", "up 9", "up 18", "down 88", "up 88"})},
         {"<LEFTWIN>r", With({"down 91", "up 91", "down 82", "up 82"})},
-        {"<ALT:65>",
-         With({"down 18", "down 96", "up 96", "down 96", "up 96", "down 102", "up 102",
-               "down 101", "up 101", "up 18"})},
-        {"<ALTKEYP:+20AC>",
-         With({"down 18", "down 107", "up 107", "down 98", "up 98", "down 96", "up 96",
-               "down 65", "up 65", "down 67", "up 67", "up 18"})},
+        {"<ALT:65>", With({"down 18", "down 96", "up 96", "down 96", "up 96", "down 102", "up 102",
+                           "down 101", "up 101", "up 18"})},
+        {"<ALTKEYP:+20AC>", With({"down 18", "down 107", "up 107", "down 98", "up 98", "down 96",
+                                  "up 96", "down 65", "up 65", "down 67", "up 67", "up 18"})},
         {"\xE9", // é: Alt+0233 on the keypad
          With({"down 18", "down 96", "up 96", "down 98", "up 98", "down 99", "up 99", "down 99",
                "up 99", "up 18"})},
         {"<IMSD:250>", With({"delay 250000"})},
         {"x\r\ny", With({"down 88", "up 88", "down 13", "up 13", "down 89", "up 89"})},
-        {"A!", With({"down 16", "down 65", "up 65", "up 16", "down 16", "down 49", "up 49",
-                     "up 16"})},
+        {"A!",
+         With({"down 16", "down 65", "up 65", "up 16", "down 16", "down 49", "up 49", "up 16"})},
         {"<tab>", With({"down 16", "down 188", "up 188", "up 16", "down 84", "up 84", "down 65",
                         "up 65", "down 66", "up 66", "down 16", "down 190", "up 190", "up 16"})},
     };
@@ -110,17 +108,16 @@ TEST_F(Playback, DelaysFollowTheTextMethod) {
     settings_.TextMethod = 1;
     settings_.HighSpeedTimer = true;
     Make().ExecuteTavlet("a", false, false, 999);
-    EXPECT_EQ(fake_.log.Lines(),
-              With({"down 65", "delay 300", "up 65", "delay 300"},
-                   {"down 136", "delay 300", "up 136", "delay 300"}));
+    EXPECT_EQ(fake_.log.Lines(), With({"down 65", "delay 300", "up 65", "delay 300"},
+                                      {"down 136", "delay 300", "up 136", "delay 300"}));
     EXPECT_TRUE(fake_.clock.LastHighSpeed());
 
     fake_.log.Clear();
     settings_.TextMethod = 2; // the tavlet's own delay
     settings_.DelayAfterKeyUp = false;
     Make().ExecuteTavlet("\r", false, false, 50);
-    EXPECT_EQ(fake_.log.Lines(),
-              With({"down 13", "delay 50", "up 13", "delay 1000"}, {"down 136", "delay 50", "up 136"}));
+    EXPECT_EQ(fake_.log.Lines(), With({"down 13", "delay 50", "up 13", "delay 1000"},
+                                      {"down 136", "delay 50", "up 136"}));
 }
 
 TEST_F(Playback, NavigationKeysWaitTheModifierDelay) {
@@ -154,7 +151,8 @@ TEST_F(Playback, KeyWaitGoesOnWhenTheKeyComesAndStopsWhenTheLimitPasses) {
     playback.DoTextType("a" + wait + "b", false, false, 0);
     EXPECT_TRUE(flagSeen);
     EXPECT_EQ(fake_.hook.Data().WaitForKey, 0);
-    EXPECT_EQ(fake_.log.Keys(), (Lines{"down 65", "up 65", "down 66", "up 66", "down 136", "up 136"}));
+    EXPECT_EQ(fake_.log.Keys(),
+              (Lines{"down 65", "up 65", "down 66", "up 66", "down 136", "up 136"}));
 
     // Nobody presses F5: after two seconds the rest is not played.
     fake_.log.Clear();
@@ -191,7 +189,8 @@ TEST_F(Playback, RichTextAlwaysGoesThroughTheClipboard) {
     const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A<TAB>\\b B<HOME>\\b0}";
     Make().ExecuteTavlet(rtf, true, false, 0);
     EXPECT_EQ(fake_.clipboard.Text(), "A\tB<HOME>");
-    EXPECT_NE(fake_.clipboard.Rtf().find("\\b B<HOME>"), std::string::npos) << fake_.clipboard.Rtf();
+    EXPECT_NE(fake_.clipboard.Rtf().find("\\b B<HOME>"), std::string::npos)
+        << fake_.clipboard.Rtf();
     EXPECT_EQ(fake_.clipboard.Rtf().find("<TAB>"), std::string::npos);
     EXPECT_EQ(fake_.log.CountDown(86), 1);
 }
@@ -210,8 +209,8 @@ TEST_F(Playback, ClipboardHeldByAnotherProgramGivesUpAfterSixAttempts) {
               "Please try again in a moment or close the program that is \r\n"
               "using the clipboard.");
     EXPECT_EQ(prompt_.Asked()[0].icon, PromptIcon::Error);
-    EXPECT_EQ(fake_.log.Lines(), (Lines{"sleep 20", "sleep 20", "sleep 20", "sleep 20",
-                                        "sleep 20", "down 136", "up 136"}));
+    EXPECT_EQ(fake_.log.Lines(), (Lines{"sleep 20", "sleep 20", "sleep 20", "sleep 20", "sleep 20",
+                                        "down 136", "up 136"}));
 
     // Held for two attempts only: pasted on the third.
     fake_.log.Clear();
