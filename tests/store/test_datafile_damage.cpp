@@ -1,0 +1,151 @@
+// Damaged data files: a clear status and last error, no crash, no unbounded
+// allocation, and never a write into a file whose directory did not load.
+
+#include "StoreTestSupport.h"
+
+#include "store/TDataFile.h"
+
+using namespace tavlets;
+using namespace tavlets::store;
+using namespace tavlets::testing;
+
+namespace {
+
+class Damaged : public StoreTest {};
+
+Bytes Good() {
+    return File2003({{1, 2, 0, TavletRecord("a", 4)}, {1, 3, 0, "text"}, {1, 4, 0, "notes"}});
+}
+
+// The directory starts at size - EntryCount * 22; entry i's field at +at.
+std::size_t EntryField(const Bytes& b, int i, std::size_t at) {
+    const std::size_t dir = b.size() - std::size_t(GetU32(b, 8)) * 22;
+    return dir + std::size_t(i) * 22 + at;
+}
+
+} // namespace
+
+TEST_F(Damaged, ReportedAndNeverWrittenInto) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        TDataFileStatus status;
+        const char* errorPart;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes b = Good();
+        cases.push_back({"header cut short", b.substr(0, 16), dfsUnknown, "end of the file"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, 8, 100); // 100 entries = 2200 bytes, more than the file
+        cases.push_back({"directory past the file", b, dfsError, "does not fit"});
+    }
+    {
+        Bytes b = Good();
+        // 195225787 * 22 is 2^32 + 18: a 32-bit product would wrap to 18.
+        PutU32(b, 8, 195225787u);
+        cases.push_back({"EntryCount * 22 overflowing 32 bits", b, dfsError, "does not fit"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, EntryField(b, 1, 6), 1u << 30);
+        cases.push_back({"chunk past the data area", b, dfsError, "outside the data area"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, EntryField(b, 1, 10), 0xFFFFFFF0u);
+        cases.push_back({"chunk length past the file", b, dfsError, "outside the data area"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, EntryField(b, 2, 6), std::uint32_t(-8));
+        cases.push_back({"negative chunk offset", b, dfsError, "outside the data area"});
+    }
+    {
+        Bytes b = Good();
+        // A free extent over the header would be reused by the next write.
+        b[EntryField(b, 2, 0)] = 0;
+        PutU32(b, EntryField(b, 2, 6), 4);
+        cases.push_back({"free extent over the header", b, dfsError, "outside the data area"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, 24 + 34, 0xFFFFFFFFu); // ReplLen of tavlet 0
+        cases.push_back({"text length larger than its chunk", b, dfsError, "text length"});
+    }
+    {
+        Bytes b = Good();
+        PutU32(b, EntryField(b, 1, 6), 24 + 396 + 4 + 5 - 2); // text runs into the directory
+        cases.push_back({"chunk overlapping the directory", b, dfsError, "outside the data area"});
+    }
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = PathOf("damaged" + std::to_string(n++) + ".tvx");
+        WriteFileBytes(path, c.bytes);
+
+        TDataFile file(files_, prompt_, path, true);
+        EXPECT_EQ(file.Status(), c.status);
+        EXPECT_NE(file.LastError().find(c.errorPart), std::string::npos) << file.LastError();
+        EXPECT_EQ(file.Rows().Count(), 0);
+        EXPECT_EQ(file.OpenCount(), 0);
+
+        // No operation writes into it, now or on a later try.
+        EXPECT_EQ(file.SaveTavlet(-1, Head("new"), "text", "notes"), -1);
+        EXPECT_FALSE(file.WriteChunk(ckText, 9, 3, "abc"));
+        file.FreeChunk(ckTavlet, 0);
+        EXPECT_FALSE(file.DeleteTavlet(0));
+        TMemRec row;
+        row.RecordId = 0;
+        file.UpdateTavletRecord(0, row);
+        EXPECT_FALSE(file.OpenDataFile(dfm::Exclusive));
+        EXPECT_EQ(file.OpenCount(), 0);
+        EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    }
+}
+
+// A directory that failed to load is checked again on every open: a later
+// open of the same object does not take the file for unchanged and write.
+TEST_F(Damaged, RepairedFileLoadsOnTheNextOpen) {
+    const std::string path = PathOf("repair.tvx");
+    Bytes bad = Good();
+    PutU32(bad, 8, 100);
+    WriteFileBytes(path, bad);
+    TDataFile file(files_, prompt_, path, true);
+    ASSERT_EQ(file.Status(), dfsError);
+    EXPECT_TRUE(file.Damaged());
+
+    WriteFileBytes(path, Good());
+    ASSERT_TRUE(file.OpenDataFile(dfm::Read));
+    file.CloseDataFile();
+    EXPECT_EQ(file.Status(), dfsReady);
+    EXPECT_FALSE(file.Damaged());
+    EXPECT_EQ(file.Rows().Count(), 1);
+}
+
+// Random corruption of a good file never crashes the reader.
+TEST_F(Damaged, FlippedBytesNeverCrash) {
+    const Bytes good = Sample2003();
+    const std::string path = PathOf("flip.tvx");
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        Bytes b = good;
+        const int flips = 1 + int(random() % 4);
+        for (int f = 0; f < flips; ++f) {
+            b[random() % b.size()] = char(random());
+        }
+        if (round % 7 == 0) {
+            b.resize(random() % b.size());
+        }
+        WriteFileBytes(path, b);
+        TDataFile file(files_, prompt_, path, true);
+        if (file.Status() == dfsReady) {
+            EXPECT_LE(file.Rows().Count(), 2);
+        } else {
+            EXPECT_FALSE(file.LastError().empty() && file.Status() == dfsError);
+        }
+    }
+}
