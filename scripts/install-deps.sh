@@ -10,6 +10,8 @@ PACKAGES=(
     libclang-rt-14-dev
     # unit tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # the Qt programs
+    qt6-base-dev qt6-base-dev-tools libgl-dev
 )
 
 SUDO=()

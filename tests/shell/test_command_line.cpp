@@ -1,0 +1,73 @@
+#include "shell/TCommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavlets::shell;
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, DelayArguments) {
+    const TCommandLine line({"/delay:3", "/delay:abc", "/delay:-2", "/SHOW", "/delay:1"});
+    EXPECT_EQ(line.DelaySeconds(), (std::vector<unsigned>{3, 0, 0, 1}));
+    EXPECT_TRUE(TCommandLine({}).DelaySeconds().empty());
+}
+
+TEST(CommandLine, FilesAreTheArgumentsAfterF) {
+    struct Case {
+        Args args;
+        Args files;
+    };
+    const Case cases[] = {
+        {{"/F", "/home/ann/work.tvx"}, {"/home/ann/work.tvx"}},
+        {{"/F", "/a/x.tvx;  /b/y.tvx ", "/SHOW"}, {"/a/x.tvx", "/b/y.tvx"}},
+        {{"/F", "\"/my files/z.tvx\"", "/b/w.tvx", "/N"}, {"/my files/z.tvx", "/b/w.tvx"}},
+        {{"/HIDE", "/F"}, {}},
+        {{"/F", ";;", "/T"}, {}},
+        {{"/SHOW"}, {}},
+        {{"/F", "/a.tvx", "/F", "/b.tvx"}, {"/a.tvx"}},   // the first "/F" only
+        {{"/F", "/Projects/p.tvx"}, {"/Projects/p.tvx"}}, // a path, not "/P"
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TCommandLine(c.args).Files(), c.files) << c.args.size();
+    }
+}
+
+TEST(CommandLine, ShowHideAndImport) {
+    const TCommandLine line({"/IC", " /etc/tavlets/site.wcfg ", "/HIDE"});
+    EXPECT_TRUE(line.Hide());
+    EXPECT_FALSE(line.Show());
+    EXPECT_EQ(line.ImportConfig().value_or(""), "/etc/tavlets/site.wcfg");
+    EXPECT_FALSE(TCommandLine({"/IC"}).ImportConfig());
+    EXPECT_FALSE(TCommandLine({"/SHOWING"}).Show());
+}
+
+TEST(CommandLine, SwitchesOverrideSettings) {
+    const TSwitchOverrides none = TCommandLine({}).Overrides();
+    EXPECT_FALSE(none.Browse || none.NetworkMode || none.AutoSync || none.UseTray);
+    EXPECT_FALSE(none.Minutes || none.UseSuffix || none.Prefix || none.Execution);
+
+    const TSwitchOverrides o =
+        TCommandLine({"/B", "/N", "/SM5", "/US", "/P;;", "/SOL", "/C", "/T", "/CI"}).Overrides();
+    EXPECT_TRUE(o.Browse);
+    EXPECT_FALSE(o.BrowseAll);
+    EXPECT_TRUE(o.NetworkMode);
+    EXPECT_FALSE(o.AutoSync); // "/SM5" is not "/S"
+    EXPECT_EQ(o.Minutes, 5);
+    EXPECT_EQ(o.UseSuffix, true);
+    EXPECT_EQ(o.Prefix, ";;");
+    EXPECT_TRUE(o.SolitaryUsage);
+    EXPECT_EQ(o.CaseSensitive, 2);
+    EXPECT_TRUE(o.UseTray);
+    EXPECT_EQ(o.Execution, 2);
+
+    EXPECT_EQ(TCommandLine({"/UP", "/CC"}).Overrides().UseSuffix, false);
+    EXPECT_EQ(TCommandLine({"/UP", "/CC"}).Overrides().Execution, 0);
+    EXPECT_EQ(TCommandLine({"/Pabc"}).Overrides().Prefix, "ab");
+    EXPECT_EQ(TCommandLine({"/P"}).Overrides().Prefix, "");
+    EXPECT_EQ(TCommandLine({"/SMx"}).Overrides().Minutes, 0);
+}
+
+TEST(CommandLine, RawTextRoundTrips) {
+    const TCommandLine line({"/F", "/my files/a b.tvx", "/SHOW"});
+    EXPECT_EQ(TCommandLine::FromRaw(line.Raw()).Args(), line.Args());
+    EXPECT_TRUE(TCommandLine::FromRaw("").Empty());
+}

@@ -1,0 +1,75 @@
+#include "shell/QtClipboard.h"
+#include "shell/QtClock.h"
+#include "shell/TSingleInstance.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace tavlets::shell;
+
+TEST(QtClock, DelayWaitsAndKeepsTheEventLoopRunning) {
+    QtClock clock;
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    const auto start = std::chrono::steady_clock::now();
+    clock.Delay(20000, true);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(fired);
+    EXPECT_GE(waited, std::chrono::microseconds(20000));
+
+    fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    clock.Delay(0, false); // processes messages at least once
+    EXPECT_TRUE(fired);
+}
+
+TEST(QtClock, TickCountAdvancesInMilliseconds) {
+    QtClock clock;
+    const std::uint32_t start = clock.TickCount();
+    clock.Sleep(15);
+    const std::uint32_t elapsed = clock.TickCount() - start;
+    EXPECT_GE(elapsed, 15u);
+    EXPECT_LT(elapsed, 1000u);
+}
+
+TEST(QtClipboard, PlainAndRichTextWithTheirFormats) {
+    QtClipboard clipboard;
+    ASSERT_TRUE(clipboard.SetText("caf\xE9 \x80")); // ANSI: café €
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("café €"));
+
+    const std::string rtf = "{\\rtf1\\ansi\\b bold\\b0}";
+    ASSERT_TRUE(clipboard.SetRichText(rtf, "bold"));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("text/rtf")).toStdString(), rtf);
+    EXPECT_EQ(data->text(), QStringLiteral("bold"));
+}
+
+TEST(SingleInstance, ASecondStartHandsItsCommandLineToTheFirst) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TSingleInstance first(QStringLiteral("tv02hg01"), folder.path());
+    ASSERT_TRUE(first.BecomeFirst());
+    QSignalSpy received(&first, &TSingleInstance::CommandLineReceived);
+
+    TSingleInstance second(QStringLiteral("tv02hg01"), folder.path());
+    EXPECT_FALSE(second.BecomeFirst());
+    EXPECT_TRUE(second.SendToFirst("/F\n/home/ann/a b.tvx\n"));
+    ASSERT_TRUE(received.wait(2000));
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("/F\n/home/ann/a b.tvx\n"));
+}
+
+TEST(SingleInstance, NobodyListeningMeansTheSendFails) {
+    QTemporaryDir folder;
+    TSingleInstance lone(QStringLiteral("tv02hg01"), folder.path());
+    EXPECT_FALSE(lone.SendToFirst("/SHOW\n", 200));
+    EXPECT_TRUE(lone.BecomeFirst());
+}
