@@ -1,0 +1,59 @@
+#include "PrepareReplacement.h"
+
+#include "CheckTypedRecord.h"
+#include "common/TCodePage.h"
+
+namespace tavlets::engine {
+
+namespace {
+
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match,
+                                   const TMatchQuery& query, const TEngineSettings& settings) {
+    const TCodePage& cp = AnsiCodePage();
+    TPreparedTavlet out;
+    out.UseClipboard = rec.UseClipboard != 0;
+    out.KeyDelay = rec.KeyDelay;
+    const std::string_view text = rec.Replacement();
+
+    // The case of the first letter as typed.
+    const int m = CaseModeOf(rec, settings.CaseSensitive);
+    const bool allowLower = rec.UseGlobal ? !settings.NoLowercase : !rec.NoLower;
+    if (m == 1 && !text.empty()) {
+        std::string_view c = match.candidate;
+        if (c.starts_with(' ')) {
+            c.remove_prefix(1);
+        }
+        const std::size_t at = query.upper.find(c);
+        const std::size_t first = at == std::string::npos ? at : at + query.prefix.size();
+        if (first < query.orig.size()) {
+            const auto f = static_cast<unsigned char>(query.orig[first]);
+            out.CaseAdjust = IsAsciiLetter(f);
+            out.CaseUpper = f == cp.Upper(f);
+            const auto t0 = static_cast<unsigned char>(text[0]);
+            if (!out.CaseUpper && !allowLower && t0 == cp.Upper(t0)) {
+                out.CaseUpper = true;
+            }
+        }
+    }
+
+    out.CurReplacement = std::string(text);
+    out.CurRich = rec.RichText != 0;
+    if (match.suffixFormUsed && match.suffixFormIndex >= 0) {
+        const int i = match.suffixFormIndex;
+        out.CurReplacement = ReplaceWordIgnoringCase(out.CurReplacement, rec.BaseWord.View(),
+                                                     rec.SuffixText[i].View());
+    }
+    if (out.CaseAdjust && !out.CurReplacement.empty()) {
+        auto& f = reinterpret_cast<unsigned char&>(out.CurReplacement[0]);
+        f = out.CaseUpper ? cp.Upper(f) : cp.Lower(f);
+    }
+    return out;
+}
+
+} // namespace tavlets::engine

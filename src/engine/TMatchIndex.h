@@ -1,0 +1,63 @@
+#pragma once
+// An index of one tavlet table by name, so that a lookup costs the same with a
+// hundred tavlets as with a hundred thousand. Every activation test needs the
+// tavlet's name (in upper case) somewhere in the typed text (in upper case);
+// the index finds all names that occur in the text in one pass (an Aho-Corasick
+// automaton over the upper-cased names) and hands back their rows in table
+// order. Testing just those rows in that order gives exactly the result of
+// testing every row.
+//
+// The index reflects the table as it was built; rebuild it after any change of
+// the table's rows, names or order.
+
+#include "common/TMemRecArray.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tavlets {
+class TCodePage;
+}
+
+namespace tavlets::engine {
+
+class TMatchIndex {
+public:
+    void Build(const TMemRecArray& table);
+    void Clear();
+
+    // The rows whose upper-cased name occurs in upperText, and the rows with
+    // an empty name; ascending, each once. out is overwritten.
+    void Candidates(std::string_view upperText, std::vector<int>& out) const;
+
+    int Rows() const { return rows_; }
+    const TCodePage* CodePage() const { return codePage_; }
+
+private:
+    std::int32_t Child(std::int32_t node, unsigned char c) const;
+    void AddEdge(std::int32_t node, unsigned char c, std::int32_t child);
+    void GrowEdges();
+
+    struct Node {
+        std::int32_t fail = 0;
+        std::int32_t output =
+            -1; // nearest node on the failure chain (this one included) ending a name
+        std::int32_t nameId = -1; // the distinct name ending here
+    };
+    std::vector<Node> nodes_;
+    // Edges below the root in an open-addressing table: key (node << 8 | char) + 1.
+    std::vector<std::uint64_t> edgeKeys_;
+    std::vector<std::int32_t> edgeTargets_;
+    std::size_t edgeCount_ = 0;
+    std::array<std::int32_t, 256> rootEdges_{};
+    // Rows of each distinct name: rowsOf_[nameStart_[id] .. nameStart_[id + 1]).
+    std::vector<std::int32_t> nameStart_;
+    std::vector<std::int32_t> rowsOf_;
+    std::vector<std::int32_t> emptyNameRows_;
+    int rows_ = 0;
+    const TCodePage* codePage_ = nullptr;
+};
+
+} // namespace tavlets::engine
