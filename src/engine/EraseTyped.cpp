@@ -46,12 +46,14 @@ int EraseCount(const TMemRec& rec, bool suffixFormUsed, const TEngineSettings& s
 }
 
 bool KeepsTypedText(const TMemRec& rec, const TEngineSettings& settings) {
-    return rec.UseGlobal ? settings.NoRemove : (rec.NoRemove != 0 || settings.NoRemove);
+    return rec.UseGlobal ? settings.Playback.NoRemove
+                         : (rec.NoRemove != 0 || settings.Playback.NoRemove);
 }
 
-void EraseTyped(const TMemRec& rec, bool suffixFormUsed, const TEngineSettings& s,
+void EraseTyped(const TMemRec& rec, bool suffixFormUsed, const TEngineSettings& settings,
                 TEngineServices& services) {
-    const bool noRemove = KeepsTypedText(rec, s);
+    const bool noRemove = KeepsTypedText(rec, settings);
+    const TPlaybackSettings& s = settings.Playback;
     FlagGuard inUse(services.hook.Data().InUse, 1, 0);
     platform::Clock& clock = services.clock;
     if (!noRemove) {
@@ -60,7 +62,7 @@ void EraseTyped(const TMemRec& rec, bool suffixFormUsed, const TEngineSettings& 
         }
         const std::uint32_t between =
             s.BetweenBackspaceDelay != 0 ? s.BetweenBackspaceDelay : s.TextDelay;
-        for (int n = EraseCount(rec, suffixFormUsed, s); n > 0; --n) {
+        for (int n = EraseCount(rec, suffixFormUsed, settings); n > 0; --n) {
             services.keys.SendKey(vk::Back, false);
             if (s.TextDelay > 0) {
                 clock.Delay(s.TextDelay, s.HighSpeedTimer);

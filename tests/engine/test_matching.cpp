@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "sig ",
                    "signature",
                    0,
-                   [](TEngineSettings& s) { s.NoRemove = true; }},
+                   [](TEngineSettings& s) { s.Playback.NoRemove = true; }},
         Activation{"the tavlet's own No Remove",
                    Suffix,
                    true,
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "sig ",
                    "signature",
                    0,
-                   [](TEngineSettings& s) { s.NoRemove = true; }},
+                   [](TEngineSettings& s) { s.Playback.NoRemove = true; }},
         Activation{"a tavlet using the global settings ignores its own No Remove",
                    Suffix,
                    true,
@@ -319,10 +319,11 @@ TEST(CaseRulesSuffixForm, FirstLetterOfTheSubstitutedText) {
 TEST(EraseStep, BackspacesWithTheirDelays) {
     EngineRig rig;
     rig.settings.UseSuffix = true;
-    rig.settings.BeforeBackspaceDelay = 100;
-    rig.settings.TextDelay = 20;
-    rig.settings.BetweenBackspaceDelay = 30;
-    rig.settings.AfterBackspaceDelay = 400;
+    rig.settings.Playback.BeforeBackspaceDelay = 100;
+    rig.settings.Playback.TextDelay = 20;
+    rig.settings.Playback.BetweenBackspaceDelay = 30;
+    rig.settings.Playback.AfterBackspaceDelay = 400;
+    rig.settings.Playback.HighSpeedTimer = true;
     rig.Add(Tavlet("ab", "x"));
     rig.Open();
     rig.Type("ab ");
@@ -337,11 +338,11 @@ TEST(EraseStep, BackspacesWithTheirDelays) {
 TEST(EraseStep, TextDelayStandsInForAZeroBetweenDelay) {
     EngineRig rig;
     rig.settings.UseSuffix = true;
-    rig.settings.BeforeBackspaceDelay = 0;
-    rig.settings.TextDelay = 300;
-    rig.settings.BetweenBackspaceDelay = 0;
-    rig.settings.AfterBackspaceDelay = 0;
-    rig.settings.HighSpeedTimer = false;
+    rig.settings.Playback.BeforeBackspaceDelay = 0;
+    rig.settings.Playback.TextDelay = 300;
+    rig.settings.Playback.BetweenBackspaceDelay = 0;
+    rig.settings.Playback.AfterBackspaceDelay = 0;
+    rig.settings.Playback.HighSpeedTimer = false;
     rig.Add(Tavlet("a", "x"));
     rig.Open();
     rig.Type("a ");
@@ -354,7 +355,10 @@ TEST(EraseStep, TextDelayStandsInForAZeroBetweenDelay) {
 TEST(EraseStep, NoRemoveStillWaitsAfterBackspaceDelay) {
     EngineRig rig;
     rig.settings.UseSuffix = true;
-    rig.settings.NoRemove = true;
+    rig.settings.Playback.NoRemove = true;
+    rig.settings.Playback.BeforeBackspaceDelay = 100;
+    rig.settings.Playback.TextDelay = 200;
+    rig.settings.Playback.AfterBackspaceDelay = 300;
     rig.Add(Tavlet("a", "x"));
     rig.Open();
     rig.Type("a ");
