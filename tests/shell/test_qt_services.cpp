@@ -1,6 +1,7 @@
 #include "shell/QtClipboard.h"
 #include "shell/QtClock.h"
 #include "shell/TSingleInstance.h"
+#include "shell/TTaskIcon.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -72,4 +73,27 @@ TEST(SingleInstance, NobodyListeningMeansTheSendFails) {
     TSingleInstance lone(QStringLiteral("tv02hg01"), folder.path());
     EXPECT_FALSE(lone.SendToFirst("/SHOW\n", 200));
     EXPECT_TRUE(lone.BecomeFirst());
+}
+
+TEST(TaskIcon, PicturesTipAndClicks) {
+    TTaskIcon icon;
+    icon.SetToolTip(QString(80, QLatin1Char('x')));
+    EXPECT_EQ(icon.ToolTip().size(), 63);
+
+    const QImage enabled = TTaskIcon::PictureIcon(TrayPicture::Enabled).pixmap(32).toImage();
+    const QImage disabled = TTaskIcon::PictureIcon(TrayPicture::Disabled).pixmap(32).toImage();
+    const QImage running = TTaskIcon::PictureIcon(TrayPicture::Running).pixmap(32).toImage();
+    EXPECT_NE(enabled, disabled);
+    EXPECT_NE(enabled, running);
+    EXPECT_NE(disabled, running);
+
+    icon.SetPicture(TrayPicture::Running);
+    EXPECT_EQ(icon.Picture(), TrayPicture::Running);
+
+    QSignalSpy clicked(&icon, &TTaskIcon::Clicked);
+    QSignalSpy right(&icon, &TTaskIcon::RightClicked);
+    emit icon.Tray().activated(QSystemTrayIcon::Trigger);
+    emit icon.Tray().activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(right.count(), 1);
 }
