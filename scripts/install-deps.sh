@@ -12,6 +12,8 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # the Qt programs
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # locale names and date formats
+    libicu-dev
 )
 
 SUDO=()
