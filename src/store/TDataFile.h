@@ -110,9 +110,10 @@ public:
     const std::string& LastBackupName() const { return lastBackupName_; }
     bool BackupMade() const { return backupMade_; }
 
-private:
+    // An open/close bracket that closes on every way out.
     class Bracket;
 
+private:
     bool OuterOpen(unsigned shareMode);
     void ShowOpenError(int code, const std::string& text);
     bool LoadChanged();

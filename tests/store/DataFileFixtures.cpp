@@ -54,6 +54,13 @@ void PutText(Bytes& b, std::size_t at, const std::string& s) {
 
 } // namespace
 
+OldTavlet Old(const std::string& name, const std::string& text) {
+    OldTavlet t;
+    t.name = name;
+    t.text = text;
+    return t;
+}
+
 Bytes OldFile(int version, const std::vector<OldTavlet>& tavlets) {
     Bytes file;
     if (version != 1000) {

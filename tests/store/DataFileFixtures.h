@@ -28,6 +28,9 @@ struct OldTavlet {
     std::uint8_t noLower = 0;
 };
 
+// A tavlet of an older file with only a name and a text.
+OldTavlet Old(const std::string& name, const std::string& text);
+
 Bytes OldFile(int version, const std::vector<OldTavlet>& tavlets);
 
 void PutU16(Bytes& b, std::size_t at, std::uint16_t v);
