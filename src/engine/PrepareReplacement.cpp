@@ -1,6 +1,7 @@
 #include "PrepareReplacement.h"
 
 #include "CheckTypedRecord.h"
+#include "common/RtfReader.h"
 #include "common/TCodePage.h"
 
 namespace tavlets::engine {
@@ -46,8 +47,12 @@ TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match
     out.CurRich = rec.RichText != 0;
     if (match.suffixFormUsed && match.suffixFormIndex >= 0) {
         const int i = match.suffixFormIndex;
-        out.CurReplacement = ReplaceWordIgnoringCase(out.CurReplacement, rec.BaseWord.View(),
-                                                     rec.SuffixText[i].View());
+        // In a rich text only the visible words: control words and tables stay.
+        out.CurReplacement = out.CurRich
+                                 ? RtfReplaceAll(out.CurReplacement, rec.BaseWord.View(),
+                                                 rec.SuffixText[i].View(), true)
+                                 : ReplaceWordIgnoringCase(out.CurReplacement, rec.BaseWord.View(),
+                                                           rec.SuffixText[i].View());
     }
     if (out.CaseAdjust && !out.CurReplacement.empty()) {
         auto& f = reinterpret_cast<unsigned char&>(out.CurReplacement[0]);
