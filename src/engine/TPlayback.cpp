@@ -1,5 +1,6 @@
 #include "TPlayback.h"
 
+#include "DateTimeFields.h"
 #include "KeyCommandParser.h"
 
 #include "common/RtfReader.h"
@@ -70,6 +71,22 @@ TPlayback::TPlayback(platform::KeySender& keys, platform::Clock& clock,
                      FieldExpander expandFields)
     : keys_(keys), clock_(clock), clipboard_(clipboard), hook_(hook), prompt_(prompt),
       settings_(settings), expandFields_(std::move(expandFields)) {}
+
+TPlayback::FieldExpander TPlayback::DateTimeExpander(TFormatSettings formats,
+                                                     std::function<TDateTime()> now) {
+    return [formats = std::move(formats), now = std::move(now)](std::string_view text, bool rich) {
+        return rich ? ExpandDateTimeFieldsRtf(text, now(), formats)
+                    : ExpandDateTimeFields(text, now(), formats);
+    };
+}
+
+void TPlayback::RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay) {
+    if (lastTrigger == 1) {
+        PressKey(vk::Return, keyDelay);
+    } else {
+        DoTextType(std::string(1, static_cast<char>(lastTrigger)), false, false, 0);
+    }
+}
 
 void TPlayback::ExecuteTavlet(std::string_view text, bool rich, bool useClipboard,
                               std::uint32_t keyDelay) {

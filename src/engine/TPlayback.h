@@ -5,8 +5,11 @@
 // running playback (Abort, KeyForWait).
 
 #include "PlaybackStep.h"
+#include "TFormatSettings.h"
 #include "TPlaybackSettings.h"
+#include "TPreparedTavlet.h"
 
+#include "common/TDateTime.h"
 #include "common/UserPrompt.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -28,6 +31,18 @@ public:
     TPlayback(platform::KeySender& keys, platform::Clock& clock, platform::Clipboard& clipboard,
               platform::SharedHookMemory& hook, UserPrompt& prompt,
               const TPlaybackSettings& settings, FieldExpander expandFields);
+
+    // Expands date and time commands with the locale's formats, at the time now() gives.
+    static FieldExpander DateTimeExpander(TFormatSettings formats,
+                                          std::function<TDateTime()> now = &tavlets::Now);
+
+    // Plays a matched tavlet that the intake prepared.
+    void Play(const TPreparedTavlet& tavlet) {
+        ExecuteTavlet(tavlet.CurReplacement, tavlet.CurRich, tavlet.UseClipboard, tavlet.KeyDelay);
+    }
+    // Types the suffix key again: Enter (lastTrigger 1) with the tavlet's own
+    // delay, else the character by keyboard without delay.
+    void RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay);
 
     // Chooses the method and the keystroke delay and plays text.
     void ExecuteTavlet(std::string_view text, bool rich, bool useClipboard, std::uint32_t keyDelay);

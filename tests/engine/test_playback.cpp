@@ -227,3 +227,25 @@ TEST_F(Playback, DateFieldsAreExpandedBeforePlaying) {
     }).DoTextType("<D>", false, false, 0);
     EXPECT_EQ(fake_.log.Keys(), (Lines{"down 53", "up 53", "down 136", "up 136"}));
 }
+
+TEST_F(Playback, DateTimeCommandsAreExpandedWithTheLocaleFormats) {
+    const TDateTime fifthOfMarch = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0);
+    TPlayback& playback =
+        Make(TPlayback::DateTimeExpander(TFormatSettings{}, [=] { return fifthOfMarch; }));
+    playback.DoTextType("<MM/DD/YYYY{NF000}>", false, false, 0);
+    Lines typed; // "3/5/2024"
+    for (int key : {51, 191, 53, 191, 50, 48, 50, 52, 136}) {
+        typed.push_back("down " + std::to_string(key));
+        typed.push_back("up " + std::to_string(key));
+    }
+    EXPECT_EQ(fake_.log.Keys(), typed);
+}
+
+TEST_F(Playback, RetypingTheSuffixKey) {
+    TPlayback& playback = Make();
+    playback.RetypeSuffix(1, 40);
+    EXPECT_EQ(fake_.log.Lines(), (Lines{"down 13", "delay 40", "up 13"}));
+    fake_.log.Clear();
+    playback.RetypeSuffix('.', 40);
+    EXPECT_EQ(fake_.log.Lines(), With({"down 190", "up 190"}));
+}

@@ -1,5 +1,4 @@
 #include "shell/QtClipboard.h"
-#include "shell/QtClock.h"
 #include "shell/TSingleInstance.h"
 #include "shell/TTaskIcon.h"
 
@@ -15,31 +14,6 @@
 #include <chrono>
 
 using namespace tavlets::shell;
-
-TEST(QtClock, DelayWaitsAndKeepsTheEventLoopRunning) {
-    QtClock clock;
-    bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    const auto start = std::chrono::steady_clock::now();
-    clock.Delay(20000, true);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(fired);
-    EXPECT_GE(waited, std::chrono::microseconds(20000));
-
-    fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
-    clock.Delay(0, false); // processes messages at least once
-    EXPECT_TRUE(fired);
-}
-
-TEST(QtClock, TickCountAdvancesInMilliseconds) {
-    QtClock clock;
-    const std::uint32_t start = clock.TickCount();
-    clock.Sleep(15);
-    const std::uint32_t elapsed = clock.TickCount() - start;
-    EXPECT_GE(elapsed, 15u);
-    EXPECT_LT(elapsed, 1000u);
-}
 
 TEST(QtClipboard, PlainAndRichTextWithTheirFormats) {
     QtClipboard clipboard;

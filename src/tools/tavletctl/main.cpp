@@ -1,6 +1,7 @@
 // tavletctl: the command-line way into Tavlets' tavlet files, settings and engine.
 
 #include "Command.h"
+#include "ExpandCommand.h"
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,11 @@ namespace tavletctl {
 // Command tables of the groups; add a group's table here.
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
+    for (auto group : {ExpandCommands}) {
+        for (Command& c : group()) {
+            all.push_back(std::move(c));
+        }
+    }
     return all;
 }
 

@@ -1,0 +1,198 @@
+#include "ExpandCommand.h"
+
+#include "common/TCodePage.h"
+#include "engine/IcuFormatSettings.h"
+#include "engine/TEngineServices.h"
+#include "engine/TKeyIntake.h"
+#include "engine/TPlayback.h"
+#include "engine/TTavletFinder.h"
+#include "platform/VirtualKeyName.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "store/TDataFile.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace tavletctl {
+
+namespace {
+
+using namespace tavlets;
+using fake::EventKind;
+
+// Questions answer "No"; errors are printed. Nothing waits for a person.
+class BatchPrompt : public UserPrompt {
+public:
+    PromptAnswer Ask(const std::string& caption, const std::string& text, PromptButtons buttons,
+                     PromptIcon) override {
+        std::fprintf(stderr, "tavletctl: %s: %s\n", caption.c_str(), text.c_str());
+        return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel
+                   ? PromptAnswer::Ok
+                   : PromptAnswer::No;
+    }
+    std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
+    std::optional<std::string> EnterText(const std::string&, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+class PlaybackHost : public engine::TIntakeHost {
+public:
+    explicit PlaybackHost(engine::TPlayback& playback) : playback_(playback) {}
+    void ExecuteTavlet(const engine::TPreparedTavlet& tavlet) override { playback_.Play(tavlet); }
+    void RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay) override {
+        playback_.RetypeSuffix(lastTrigger, keyDelay);
+    }
+
+private:
+    engine::TPlayback& playback_;
+};
+
+std::string Printable(std::string_view ansi) {
+    std::string out;
+    for (unsigned char c : AnsiCodePage().ToUtf8(ansi)) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// The events as one line: a key pressed and released at once shows as its
+// name, other downs and ups as "Name-down" and "Name-up".
+std::string Readable(const std::vector<fake::Event>& events, std::size_t from) {
+    std::string out;
+    const auto add = [&](const std::string& token) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += token;
+    };
+    for (std::size_t i = from; i < events.size(); ++i) {
+        const fake::Event& e = events[i];
+        switch (e.kind) {
+        case EventKind::KeyDown:
+            if (i + 1 < events.size() && events[i + 1].kind == EventKind::KeyUp &&
+                events[i + 1].value == e.value) {
+                add(platform::VirtualKeyName(platform::VirtualKey(e.value)));
+                ++i;
+            } else {
+                add(platform::VirtualKeyName(platform::VirtualKey(e.value)) + "-down");
+            }
+            break;
+        case EventKind::KeyUp:
+            add(platform::VirtualKeyName(platform::VirtualKey(e.value)) + "-up");
+            break;
+        case EventKind::Delay:
+            add("wait " + std::to_string(e.value) + "us");
+            break;
+        case EventKind::Sleep:
+            if (e.value > 0) {
+                add("sleep " + std::to_string(e.value) + "ms");
+            }
+            break;
+        case EventKind::Clipboard:
+            add("clipboard \"" + Printable(e.text) + "\"");
+            break;
+        case EventKind::Pump:
+            break;
+        }
+    }
+    return out;
+}
+
+int RunExpand(const std::vector<std::string>& args) {
+    engine::TEngineSettings settings;
+    std::string title;
+    std::vector<std::string> rest;
+    for (const std::string& arg : args) {
+        if (arg == "--suffix") {
+            settings.UseSuffix = true;
+        } else if (arg.rfind("--prefix=", 0) == 0) {
+            settings.UseSuffix = false;
+            settings.Prefix = arg.substr(9);
+        } else if (arg.rfind("--title=", 0) == 0) {
+            title = arg.substr(8);
+        } else if (arg == "--no-delays") {
+            settings.Playback.TextMethod = 0;
+            settings.Playback.BeforeBackspaceDelay = settings.Playback.BetweenBackspaceDelay =
+                settings.Playback.AfterBackspaceDelay = 0;
+            settings.Playback.DelayAfterModifierKeys = false;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    if (rest.size() != 2) {
+        throw std::invalid_argument("usage: tavletctl expand [--suffix|--prefix=XY] "
+                                    "[--title=TITLE] [--no-delays] FILE TEXT");
+    }
+    BatchPrompt prompt;
+    store::TDataFile file(platform::RealFileSystem(), prompt, rest[0], true);
+    if (file.Status() != store::dfsReady) {
+        std::fprintf(stderr, "tavletctl: %s cannot be used: %s\n", rest[0].c_str(),
+                     file.LastError().empty() ? "not a tavlet file of the current format"
+                                              : file.LastError().c_str());
+        return 1;
+    }
+
+    fake::FakePlatform fake;
+    fake.window.Set(1, AnsiCodePage().FromUtf8(title));
+    engine::TEngineServices services{fake.keys, fake.clock, fake.clipboard, fake.window, fake.hook};
+    engine::TPlayback playback(
+        fake.keys, fake.clock, fake.clipboard, fake.hook, prompt, settings.Playback,
+        engine::TPlayback::DateTimeExpander(engine::IcuFormatSettings(engine::SystemLocaleName())));
+    PlaybackHost host(playback);
+    engine::TTavletFinder finder;
+    finder.AddFile(file.Rows());
+    engine::TKeyIntake intake(settings, finder, services, host);
+
+    const std::string text = AnsiCodePage().FromUtf8(rest[1]);
+    int expansions = 0;
+    for (char c : text) {
+        fake.log.Clear();
+        intake.IncomingTVKey(static_cast<std::uint8_t>(c));
+        // The hook library clears InUse when the end-of-playback key reaches it.
+        platform::StoreFlag(fake.hook.Data().InUse, 0);
+        const auto& events = fake.log.Events();
+        if (events.empty()) {
+            continue;
+        }
+        std::size_t erased = 0;
+        std::size_t playFrom = 0;
+        for (; playFrom < events.size(); ++playFrom) {
+            const fake::Event& e = events[playFrom];
+            if (e.kind == EventKind::Sleep || e.kind == EventKind::Clipboard ||
+                ((e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) &&
+                 e.value != platform::vk::Back)) {
+                break;
+            }
+            erased += e.kind == EventKind::KeyDown;
+        }
+        ++expansions;
+        std::printf("after \"%s\": erase %zu, play: %s\n",
+                    Printable(text.substr(0, std::size_t(&c - text.data()) + 1)).c_str(), erased,
+                    Readable(events, playFrom).c_str());
+    }
+    if (expansions == 0) {
+        std::printf("no tavlet fired\n");
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<Command> ExpandCommands() {
+    return {{"expand", "[--suffix|--prefix=XY] [--title=T] FILE TEXT",
+             "type TEXT against FILE and show what would be erased and played", RunExpand}};
+}
+
+} // namespace tavletctl
