@@ -14,6 +14,8 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # locale names and date formats
     libicu-dev
+    # printer list (CUPS destinations)
+    libcups2-dev
 )
 
 SUDO=()

@@ -1,0 +1,141 @@
+#pragma once
+// The one place that keeps state between runs. It hides where preferences
+// live: registry hives (per user over machine-wide defaults, or per user
+// only), three INI files in the user's and the machine's folders, or one INI
+// file beside the program on a portable drive. Every access is a bracket
+// OpenPref ... ClosePref naming a data scope and a key path; each call passes
+// its group (the INI section; ignored by the registry).
+//
+// Every public operation reports its own failures through UserPrompt and
+// returns its safe result; nothing raises out of it.
+
+#include "ConfigTypes.h"
+#include "FormGeometry.h"
+#include "Globals.h"
+#include "IniFile.h"
+#include "PrefStore.h"
+#include "RegHive.h"
+#include "common/UserPrompt.h"
+#include "platform/FileSystem.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SystemInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavlets::config {
+
+enum class RegRoot { CurrentUser, LocalMachine };
+
+struct ConfigContext {
+    platform::FileSystem& files;
+    platform::SpecialFolders& folders;
+    platform::SystemInfo& system;
+    UserPrompt& prompt;
+    std::string programPath; // the program file; its folder holds "PrefLocation.ini"
+    // The hive files; empty for the defaults (see DefaultUserHive/DefaultMachineHive).
+    std::string userHive;
+    std::string machineHive;
+};
+
+// $TAVLETS_USER_HIVE, else <XDG config folder>/tavlets/user.reg.
+std::string DefaultUserHive(platform::SpecialFolders& folders, platform::SystemInfo& system);
+// $TAVLETS_MACHINE_HIVE, else /etc/xdg/tavlets/machine.reg.
+std::string DefaultMachineHive(platform::SpecialFolders& folders, platform::SystemInfo& system);
+
+class TConfigBase {
+public:
+    explicit TConfigBase(ConfigContext context);
+    virtual ~TConfigBase();
+    TConfigBase(const TConfigBase&) = delete;
+    TConfigBase& operator=(const TConfigBase&) = delete;
+
+    // Reads "PrefLocation.ini" beside the program: section "Preferences",
+    // integer "Location"; missing or out of range gives plRegistry.
+    void ReadPrefLocation();
+    TPrefLocation PrefLocation() const { return location_; }
+    std::string GetPrefFilePath(TCfgDataScope scope);
+    std::string ExpandAppExeFolder(const std::string& text) const {
+        return globals_.ExpandAppExeFolder(text);
+    }
+    Globals& GetGlobals() { return globals_; }
+    const std::string& ProgramFileName() const { return programFileName_; }
+    // The program file's name without extension ("tavlet").
+    const std::string& ProgramBaseName() const { return programBaseName_; }
+
+    bool OpenPref(TCfgDataScope scope, const std::string& keyPath, bool create, bool readOnly);
+    void ClosePref();
+    bool IsPrefOpen() const { return store_ != nullptr; }
+
+    std::int32_t GetPrefInteger(const std::string& group, const std::string& name,
+                                std::int32_t defaultValue);
+    void SetPrefInteger(const std::string& group, const std::string& name, std::int32_t value);
+    void GetPrefString(const std::string& group, const std::string& name, std::string& text,
+                       const std::string& defaultValue);
+    void SetPrefString(const std::string& group, const std::string& name, const std::string& text);
+    bool GetPrefBooleanProc(const std::string& group, const std::string& name, bool defaultValue);
+    void SetPrefBooleanProc(const std::string& group, const std::string& name, bool value);
+    // Bytes copied; -1 when the value does not exist in the registry (0 in an INI file).
+    int GetPrefBinaryProc(const std::string& group, const std::string& name, int bufferSize,
+                          void* buffer);
+    void SetPrefBinaryProc(const std::string& group, const std::string& name, int length,
+                           const void* buffer);
+    void GetPrefValueNames(const std::string& group, const std::string& subGroup,
+                           std::vector<std::string>& list);
+    bool DeletePrefValue(const std::string& group, const std::string& name);
+    bool DeletePrefKey(const std::string& subGroup);
+
+    // Strings holding file and folder names, stored in a portable form.
+    void GetPrefPath(const std::string& group, const std::string& name, std::string& text,
+                     const std::string& defaultValue);
+    void SetPrefPath(const std::string& group, const std::string& name, const std::string& text);
+
+    void SaveFormPos(FormWindow& form, const ScreenLayout& screen, const std::string& name = "");
+    bool AdjustFormPos(FormWindow& form, const ScreenLayout& screen, const std::string& name,
+                       int fallback);
+    std::string GetLastDir(const std::string& kind);
+    void SetLastDir(const std::string& kind, const std::string& folder);
+
+    // Whether this user may write the key (the hive's folder takes new files).
+    bool RegKeyWritable(const std::string& keyPath, RegRoot root);
+
+    // Names the operation, scope and key; added to ClosePref error messages.
+    std::string ErrorContext;
+
+protected:
+    UserPrompt& Prompt() { return context_.prompt; }
+    // A hive for reading other keys of the same roots.
+    RegHive& UserHive();
+    RegHive& MachineHive();
+
+private:
+    bool Open(TCfgDataScope scope, const std::string& keyPath, bool create, bool readOnly,
+              bool report);
+    bool OpenRegistry(TCfgDataScope scope, const std::string& keyPath, bool create, bool readOnly,
+                      bool report);
+    bool OpenIni(const std::string& path, const std::string& keyPath, bool report);
+    void Refresh(SyncedFile& file, bool report);
+    void ShowOpenPrefError(int scope, const std::string& keyPath, const std::string& message);
+    void Report(const std::string& operation, const std::string& text);
+    IniFile& Ini(const std::string& path);
+    std::string IniFolder(TCfgDataScope scope);
+    std::string FormValueName(const FormWindow& form, const std::string& name) const;
+    std::string ExeDriveExpand(const std::string& text);
+
+    ConfigContext context_;
+    Globals globals_;
+    std::string programFileName_;
+    std::string programBaseName_;
+    TPrefLocation location_ = plRegistry;
+    std::string userHivePath_;
+    std::string machineHivePath_;
+    std::unique_ptr<RegHive> userHive_;
+    std::unique_ptr<RegHive> machineHive_;
+    std::map<std::string, std::unique_ptr<IniFile>> iniFiles_;
+    std::unique_ptr<PrefStore> store_;
+};
+
+} // namespace tavlets::config
