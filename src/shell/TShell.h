@@ -1,0 +1,80 @@
+#pragma once
+// What the main program does around its main window: it takes the messages of
+// the keyboard hook and feeds the engine, plays matched tavlets, keeps the tray
+// icon and its menu, suspends and resumes, and shows or hides the window.
+
+#include "TShellSettings.h"
+#include "TTaskIcon.h"
+
+#include "engine/TIntakeHost.h"
+#include "engine/TKeyIntake.h"
+#include "engine/TPlayback.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace tavlets::shell {
+
+class TShell : public QObject, public engine::TIntakeHost {
+    Q_OBJECT
+public:
+    TShell(const TShellSettings& settings, engine::TEngineServices& services,
+           engine::TKeyIntake& intake, engine::TPlayback& playback, QWidget& mainWindow,
+           QObject* parent = nullptr);
+
+    // A message of the keyboard hook (or the program's own UM_RELOAD).
+    void HookMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
+
+    // The tray and hot-key part of applying the settings.
+    void ApplySettings();
+    void DoProgActivate();
+    void HideMainWindow();
+    void ToggleSuspend();
+    bool Suspended() const;
+    bool PlaybackIsRunning() const { return playbackRunning_; }
+
+    // The window's close command: hides or minimises with "Close Hides";
+    // returns true when the program is to end.
+    bool CloseRequested();
+    void MinimiseRequested();
+
+    TTaskIcon& TaskIcon() { return taskIcon_; }
+    QMenu& TrayMenu() { return trayMenu_; }
+    QAction& SuspendAction() { return *suspendAction_; }
+
+    // engine::TIntakeHost
+    void ExecuteTavlet(const engine::TPreparedTavlet& tavlet) override;
+    void RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay) override;
+    void PlaybackRunning(bool running) override;
+
+signals:
+    void TerminateRequested();
+    void ReloadRequested(int wParam);
+    // Commands of the tray menu that other parts of the program carry out.
+    void RestoreHooksRequested();
+    void MenuCommand(const QString& name);
+
+private:
+    void BuildTrayMenu();
+    void OnTrayClicked();
+    void ShowTrayPicture();
+
+    const TShellSettings& settings_;
+    engine::TEngineServices& services_;
+    engine::TKeyIntake& intake_;
+    engine::TPlayback& playback_;
+    QPointer<QWidget> mainWindow_;
+    TTaskIcon taskIcon_;
+    QMenu trayMenu_;
+    QAction* suspendAction_ = nullptr;
+    bool playbackRunning_ = false;
+    bool activating_ = false;
+};
+
+} // namespace tavlets::shell

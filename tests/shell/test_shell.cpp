@@ -1,0 +1,158 @@
+#include "shell/TShell.h"
+
+#include "engine/TTavletFinder.h"
+#include "platform/HookMessages.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/ScriptedPrompt.h"
+
+#include <QMainWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tavlets;
+using namespace tavlets::shell;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    Shell() {
+        TMemRec rec;
+        rec.Name.Assign("sig");
+        rec.Enabled = 1;
+        rec.UseGlobal = 1;
+        rec.SetReplacement("Hi");
+        rows_.AddRec(rec);
+        finder_.AddFile(rows_);
+        engine_.Playback.TextMethod = 0;
+        engine_.Playback.BeforeBackspaceDelay = engine_.Playback.BetweenBackspaceDelay =
+            engine_.Playback.AfterBackspaceDelay = 0;
+        engine_.Playback.DelayAfterModifierKeys = false;
+    }
+
+    void Type(const std::string& text) {
+        for (char c : text) {
+            shell_.HookMessage(platform::UM_HOOKCHAR, static_cast<unsigned char>(c), 0);
+            // The hook library clears InUse when the end-of-playback key reaches it.
+            platform::StoreFlag(fake_.hook.Data().InUse, 0);
+        }
+    }
+
+    fake::FakePlatform fake_;
+    fake::ScriptedPrompt prompt_;
+    engine::TEngineSettings engine_;
+    TShellSettings settings_;
+    TMemRecArray rows_;
+    engine::TTavletFinder finder_;
+    engine::TEngineServices services_{fake_.keys, fake_.clock, fake_.clipboard, fake_.window,
+                                      fake_.hook};
+    engine::TPlayback playback_{fake_.keys,       fake_.clock, fake_.clipboard, fake_.hook, prompt_,
+                                engine_.Playback, {}};
+    QMainWindow window_;
+    TShell shell_{settings_, services_, intake_, playback_, window_};
+    engine::TKeyIntake intake_{engine_, finder_, services_, shell_};
+};
+
+} // namespace
+
+TEST_F(Shell, TypedAbbreviationIsErasedAndPlayedWithTheRunningPicture) {
+    std::vector<TrayPicture> seen;
+    fake_.clock.OnPump([&] { seen.push_back(shell_.TaskIcon().Picture()); });
+    Type("x//sig");
+    EXPECT_EQ(fake_.log.Keys(),
+              (Lines{"down 8", "up 8", "down 8", "up 8", "down 8", "up 8", "down 8", "up 8",
+                     "down 8", "up 8", "down 16", "down 72", "up 72", "up 16", "down 73", "up 73",
+                     "down 136", "up 136"}));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), TrayPicture::Running), seen.end());
+    EXPECT_EQ(shell_.TaskIcon().Picture(), TrayPicture::Enabled);
+    EXPECT_FALSE(shell_.PlaybackIsRunning());
+}
+
+TEST_F(Shell, SuspendIgnoresTypingUntilResumed) {
+    shell_.ToggleSuspend();
+    EXPECT_TRUE(shell_.Suspended());
+    EXPECT_EQ(shell_.SuspendAction().text(), QStringLiteral("Re&sume Tavlets"));
+    EXPECT_EQ(shell_.TaskIcon().Picture(), TrayPicture::Disabled);
+    Type("//sig");
+    EXPECT_TRUE(fake_.log.Keys().empty());
+
+    shell_.ToggleSuspend();
+    EXPECT_EQ(shell_.SuspendAction().text(), QStringLiteral("&Suspend Tavlets"));
+    EXPECT_EQ(shell_.TaskIcon().Picture(), TrayPicture::Enabled);
+    Type("//sig");
+    EXPECT_EQ(fake_.log.CountDown(136), 1);
+}
+
+TEST_F(Shell, TrayClickDuringAPlaybackStopsItAndDoesNotOpenTheWindow) {
+    rows_.ItemPtr(0)->SetReplacement("a long replacement text");
+    fake_.clock.OnPump([&] {
+        if (shell_.PlaybackIsRunning() && fake_.log.CountDown(69) == 1) { // after the first e
+            emit shell_.TaskIcon().Clicked();
+        }
+    });
+    Type("//sig");
+    EXPECT_EQ(fake_.log.CountDown(69), 1); // the other e's are not typed
+    EXPECT_EQ(fake_.log.CountDown(136), 1);
+    EXPECT_FALSE(window_.isVisible());
+
+    emit shell_.TaskIcon().Clicked(); // no playback: the window opens
+    EXPECT_TRUE(window_.isVisible());
+}
+
+TEST_F(Shell, HookMessagesReachTheirHandlers) {
+    shell_.HookMessage(platform::UM_HOOKACTIVATE, 0, 0);
+    EXPECT_TRUE(window_.isVisible());
+
+    rows_.ItemPtr(0)->SetReplacement("abcdef");
+    fake_.clock.OnPump([&] {
+        if (fake_.log.CountDown('B') == 1) {
+            shell_.HookMessage(platform::UM_HOOKABORT, 0, 0);
+        }
+    });
+    Type("//sig");
+    EXPECT_EQ(fake_.log.CountDown('B'), 1);
+    EXPECT_EQ(fake_.log.CountDown('C'), 0);
+
+    QSignalSpy reload(&shell_, &TShell::ReloadRequested);
+    shell_.HookMessage(platform::UM_RELOAD, 2, 0);
+    ASSERT_EQ(reload.count(), 1);
+    EXPECT_EQ(reload.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(Shell, CloseAndMinimiseFollowCloseHidesAndUseTray) {
+    window_.show();
+    settings_.CloseHides = true;
+    settings_.UseTray = true;
+    EXPECT_FALSE(shell_.CloseRequested());
+    EXPECT_FALSE(window_.isVisible());
+
+    window_.show();
+    settings_.UseTray = false;
+    EXPECT_FALSE(shell_.CloseRequested());
+    EXPECT_TRUE(window_.isMinimized());
+
+    settings_.CloseHides = false;
+    EXPECT_TRUE(shell_.CloseRequested());
+}
+
+TEST_F(Shell, TrayMenuHoldsTheCommandsInOrder) {
+    QStringList captions;
+    for (QAction* action : shell_.TrayMenu().actions()) {
+        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    EXPECT_EQ(captions.join(QLatin1Char(',')).toStdString(),
+              "&Open Editor,&Suspend Tavlets,&Tools,&Help,|,&Quick Start Guide...,|,"
+              "T&erminate Tavlets");
+    QSignalSpy terminate(&shell_, &TShell::TerminateRequested);
+    shell_.TrayMenu().actions().last()->trigger();
+    EXPECT_EQ(terminate.count(), 1);
+}
+
+TEST_F(Shell, ApplySettingsSharesTheActivationKeyAndWindow) {
+    settings_.ProgHotKey = 4;
+    shell_.ApplySettings();
+    EXPECT_EQ(fake_.hook.Data().HotKey, 4);
+    EXPECT_EQ(fake_.hook.Data().hMain, static_cast<std::uint32_t>(window_.winId()));
+}
