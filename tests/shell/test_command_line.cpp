@@ -1,4 +1,5 @@
 #include "shell/TCommandLine.h"
+#include "shell/TStartPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,33 @@ TEST(CommandLine, RawTextRoundTrips) {
     const TCommandLine line({"/F", "/my files/a b.tvx", "/SHOW"});
     EXPECT_EQ(TCommandLine::FromRaw(line.Raw()).Args(), line.Args());
     EXPECT_TRUE(TCommandLine::FromRaw("").Empty());
+}
+
+TEST(StartPlan, WhenTheMainWindowStartsHidden) {
+    struct Case {
+        Args args;
+        int progHotKey;
+        bool showEditor;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{}, 0, false, false}, {{}, 1, false, true},        {{"/SHOW"}, 1, false, false},
+        {{}, 1, true, false},  {{"/HIDE"}, 0, false, true}, {{"/HIDE", "/SHOW"}, 0, true, true},
+        {{}, 6, false, true},
+    };
+    for (const Case& c : cases) {
+        TShellSettings settings;
+        settings.ProgHotKey = c.progHotKey;
+        settings.ShowEditor = c.showEditor;
+        EXPECT_EQ(StartsHidden(TCommandLine(c.args), settings), c.hidden)
+            << c.progHotKey << c.showEditor << c.args.size();
+    }
+}
+
+TEST(StartPlan, CommandLineFilesJoinTheConfiguredOnes) {
+    const auto exists = [](const std::string& f) { return f.find("missing") == std::string::npos; };
+    EXPECT_EQ(FilesToOpen({"/b.tvx", "/a.tvx"}, {}, exists), (Args{"/b.tvx", "/a.tvx"}));
+    EXPECT_EQ(FilesToOpen({"/b.tvx", "/a.tvx"}, {"/c.tvx", "/a.tvx", "/missing.tvx"}, exists),
+              (Args{"/a.tvx", "/b.tvx", "/c.tvx"}));
+    EXPECT_EQ(FilesToOpen({"/b.tvx"}, {"/missing.tvx"}, exists), (Args{"/b.tvx"}));
 }

@@ -1,0 +1,28 @@
+#include "TStartPlan.h"
+
+#include <algorithm>
+
+namespace tavlets::shell {
+
+bool StartsHidden(const TCommandLine& line, const TShellSettings& settings) {
+    return line.Hide() || (settings.ProgHotKey != 0 && !settings.ShowEditor && !line.Show());
+}
+
+std::vector<std::string> FilesToOpen(const std::vector<std::string>& configured,
+                                     const std::vector<std::string>& fromCommandLine,
+                                     const std::function<bool(const std::string&)>& exists) {
+    if (fromCommandLine.empty()) {
+        return configured;
+    }
+    std::vector<std::string> files = configured;
+    for (const std::string& file : fromCommandLine) {
+        if (exists(file)) {
+            files.push_back(file);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+} // namespace tavlets::shell
