@@ -10,10 +10,12 @@
 
 namespace tavletctl {
 
+std::vector<Command> StoreCommands();
+
 // Command tables of the groups; add a group's table here.
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto group : {ExpandCommands}) {
+    for (auto group : {ExpandCommands, StoreCommands}) {
         for (Command& c : group()) {
             all.push_back(std::move(c));
         }

@@ -1,0 +1,164 @@
+// The store commands of tavletctl, run as a separate program.
+
+#include "StoreTestSupport.h"
+
+#include "store/TDataFile.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace tavlets;
+using namespace tavlets::store;
+using namespace tavlets::testing;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tavletctl : public StoreTest {
+protected:
+    // Runs tavletctl with stdin from /dev/null (no terminal: questions get No).
+    Result Run(const std::vector<std::string>& args) {
+        const std::string outPath = PathOf("stdout.txt");
+        const std::string errPath = PathOf("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> all = {TAVLETCTL_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, TAVLETCTL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = ReadFileBytes(outPath);
+        r.err = ReadFileBytes(errPath);
+        return r;
+    }
+
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+};
+
+} // namespace
+
+TEST_F(Tavletctl, AddListShowEnableDelete) {
+    const std::string file = PathOf("t.tvx");
+    Result r = Run({"add", file, "hw", "hello world", "--notes", "a note", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "added 'hw' as tavlet 0"));
+    EXPECT_TRUE(Has(r.err, "(--yes: Yes)")); // the file did not exist
+
+    r = Run({"add", file, "HW", "again"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "exists already")) << r.err;
+
+    r = Run({"list", file});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "hello world"));
+    EXPECT_TRUE(Has(r.out, "1 tavlet(s)"));
+
+    ASSERT_EQ(Run({"disable", file, "hw"}).code, 0);
+    TDataFile check(files_, prompt_, file, true);
+    ASSERT_EQ(check.Rows().Count(), 1);
+    EXPECT_EQ(check.Rows().Get(0).Enabled, 0);
+
+    r = Run({"show", file, "#0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "enabled:       no"));
+    EXPECT_TRUE(Has(r.out, "a note"));
+
+    ASSERT_EQ(Run({"delete", file, "hw"}).code, 0);
+    r = Run({"show", file, "hw"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "no tavlet 'hw'"));
+}
+
+TEST_F(Tavletctl, ErrorsAndQuestionsWithoutATerminal) {
+    const std::string missing = PathOf("missing.tvx");
+    Result r = Run({"list", missing});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "Do you want to create the file?"));
+    EXPECT_TRUE(Has(r.err, "no terminal to answer and no --yes: No"));
+    EXPECT_TRUE(Has(r.err, "tavletctl: could not open"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    r = Run({"list", missing, "--bogus"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(Has(r.err, "unknown option '--bogus'"));
+    EXPECT_EQ(Run({"frobnicate"}).code, 2);
+    r = Run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* command :
+         {"list", "show", "add", "delete", "enable", "disable", "categories", "convert", "check"}) {
+        EXPECT_TRUE(Has(r.out, std::string("  ") + command + " ")) << command;
+    }
+}
+
+TEST_F(Tavletctl, ConvertAndCheck) {
+    const std::string old = PathOf("old.tvx");
+    WriteFileBytes(old, OldFile(2002, {Old("a", "alpha"), Old("b", "beta")}));
+    Result r = Run({"check", old});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "version:       2002"));
+    EXPECT_TRUE(Has(r.out, "tavlets:       2"));
+
+    r = Run({"convert", old});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "from version 2002: 2 tavlet(s)")) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(PathOf("old_bakv2.~tvx")));
+    r = Run({"check", old});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(Has(r.out, "version:       2003"));
+
+    // An orphaned text chunk and a tavlet in a missing category are reported.
+    const std::string odd = PathOf("odd.tvx");
+    WriteFileBytes(
+        odd, File2003({{1, 2, 0, TavletRecord("x", 1, 5)}, {1, 3, 0, "y"}, {1, 3, 9, "orphan"}}));
+    r = Run({"check", odd});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.out, "text chunk for id 9, which has no tavlet")) << r.out;
+    EXPECT_TRUE(Has(r.out, "missing category 5")) << r.out;
+
+    const std::string damaged = PathOf("damaged.tvx");
+    Bytes b = File2003({{1, 3, 0, "x"}});
+    PutU32(b, 8, 9);
+    WriteFileBytes(damaged, b);
+    r = Run({"check", damaged});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.out, "is damaged: its directory of 9 entries does not fit")) << r.out;
+}
+
+// One process holds the file exclusively; tavletctl gets the sharing violation.
+TEST_F(Tavletctl, HeldFileGivesTheSharingViolation) {
+    const std::string file = PathOf("held.tvx");
+    ASSERT_EQ(Run({"add", file, "a", "b", "--yes"}).code, 0);
+    TDataFile holder(files_, prompt_, file, true);
+    ASSERT_TRUE(holder.OpenDataFile(dfm::Exclusive));
+    Result r = Run({"list", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "Access to the file, \"" + file + "\", is denied.")) << r.err;
+    holder.CloseDataFile();
+    EXPECT_EQ(Run({"list", file}).code, 0);
+}
