@@ -1,6 +1,8 @@
 #include "TShell.h"
 
 #include "common/CallTrail.h"
+#include "common/RtfReader.h"
+#include "common/TCodePage.h"
 #include "platform/HookMessages.h"
 #include "platform/TSharedHookData.h"
 
@@ -21,11 +23,11 @@ const QString kResumeCaption = QStringLiteral("Re&sume Tavlets");
 
 } // namespace
 
-TShell::TShell(const TShellSettings& settings, engine::TEngineServices& services,
-               engine::TKeyIntake& intake, engine::TPlayback& playback, QWidget& mainWindow,
-               QObject* parent)
-    : QObject(parent), settings_(settings), services_(services), intake_(intake),
-      playback_(playback), mainWindow_(&mainWindow) {
+TShell::TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
+               engine::TEngineServices& services, engine::TKeyIntake& intake,
+               engine::TPlayback& playback, QWidget& mainWindow, QObject* parent)
+    : QObject(parent), settings_(settings), engineSettings_(engineSettings), services_(services),
+      intake_(intake), playback_(playback), mainWindow_(&mainWindow) {
     taskIcon_.SetToolTip(kTitle);
     BuildTrayMenu();
     taskIcon_.SetMenu(&trayMenu_);
@@ -182,6 +184,27 @@ void TShell::PlaybackRunning(bool running) {
     ShowTrayPicture();
     if (settings_.UseTray) {
         taskIcon_.SetActive(true);
+    }
+}
+
+} // namespace tavlets::shell
+
+namespace tavlets::shell {
+
+void TShell::ShowHint(const engine::THint& hint) {
+    if (!hint_) {
+        hint_ = new THintWindow;
+        hint_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    const TCodePage& cp = AnsiCodePage();
+    const std::string text = hint.rich ? RtfPlainText(hint.text) : hint.text;
+    hint_->ShowHint(QString::fromStdString(cp.ToUtf8(hint.name)),
+                    QString::fromStdString(cp.ToUtf8(text)), engineSettings_.HintPosition);
+}
+
+void TShell::CloseHint() {
+    if (hint_) {
+        hint_->close();
     }
 }
 

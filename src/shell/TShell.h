@@ -3,6 +3,7 @@
 // the keyboard hook and feeds the engine, plays matched tavlets, keeps the tray
 // icon and its menu, suspends and resumes, and shows or hides the window.
 
+#include "THintWindow.h"
 #include "TShellSettings.h"
 #include "TTaskIcon.h"
 
@@ -24,9 +25,9 @@ namespace tavlets::shell {
 class TShell : public QObject, public engine::TIntakeHost {
     Q_OBJECT
 public:
-    TShell(const TShellSettings& settings, engine::TEngineServices& services,
-           engine::TKeyIntake& intake, engine::TPlayback& playback, QWidget& mainWindow,
-           QObject* parent = nullptr);
+    TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
+           engine::TEngineServices& services, engine::TKeyIntake& intake,
+           engine::TPlayback& playback, QWidget& mainWindow, QObject* parent = nullptr);
 
     // A message of the keyboard hook (or the program's own UM_RELOAD).
     void HookMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
@@ -52,6 +53,10 @@ public:
     void ExecuteTavlet(const engine::TPreparedTavlet& tavlet) override;
     void RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay) override;
     void PlaybackRunning(bool running) override;
+    void ShowHint(const engine::THint& hint) override;
+    void CloseHint() override;
+    // The hint window while it shows (tests look at it).
+    THintWindow* Hint() const { return hint_; }
 
 signals:
     void TerminateRequested();
@@ -66,6 +71,7 @@ private:
     void ShowTrayPicture();
 
     const TShellSettings& settings_;
+    const engine::TEngineSettings& engineSettings_;
     engine::TEngineServices& services_;
     engine::TKeyIntake& intake_;
     engine::TPlayback& playback_;
@@ -75,6 +81,7 @@ private:
     QAction* suspendAction_ = nullptr;
     bool playbackRunning_ = false;
     bool activating_ = false;
+    QPointer<THintWindow> hint_;
 };
 
 } // namespace tavlets::shell

@@ -1,4 +1,5 @@
 #include "shell/QtClipboard.h"
+#include "shell/THintPlacement.h"
 #include "shell/TSingleInstance.h"
 #include "shell/TTaskIcon.h"
 
@@ -70,4 +71,34 @@ TEST(TaskIcon, PicturesTipAndClicks) {
     emit icon.Tray().activated(QSystemTrayIcon::Context);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(right.count(), 1);
+}
+
+TEST(HintWindow, NinePositionsInTheWorkArea) {
+    const QRect area(0, 20, 1000, 700);
+    const QSize size(254, 39);
+    struct Case {
+        int position;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {0, {0, 20}},    {1, {373, 20}},  {2, {746, 20}}, {3, {0, 350}},
+        {4, {373, 350}}, {5, {746, 350}}, {6, {0, 681}},  {7, {373, 681}},
+        {8, {746, 681}}, {9, {0, 20}},    {-1, {0, 20}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HintGeometry(area, size, c.position).topLeft(), c.topLeft) << c.position;
+    }
+}
+
+TEST(HintWindow, TextLosesLeadingControlsAndIsShortenedInStepsOfThree) {
+    QFont font;
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(HintText(QStringLiteral("\r\n\tHello"), metrics, 200), QStringLiteral("Hello"));
+    const QString longText(100, QLatin1Char('w'));
+    const QString shown = HintText(longText, metrics, 200);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("...")));
+    EXPECT_LE(metrics.horizontalAdvance(shown), 200);
+    EXPECT_EQ((shown.size() - 3 - 40) % 3, 0); // 40, 37, 34, ... characters kept
+    EXPECT_LT(shown.size(), 43 + 1);
 }

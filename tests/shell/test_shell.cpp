@@ -51,7 +51,7 @@ protected:
     engine::TPlayback playback_{fake_.keys,       fake_.clock, fake_.clipboard, fake_.hook, prompt_,
                                 engine_.Playback, {}};
     QMainWindow window_;
-    TShell shell_{settings_, services_, intake_, playback_, window_};
+    TShell shell_{settings_, engine_, services_, intake_, playback_, window_};
     engine::TKeyIntake intake_{engine_, finder_, services_, shell_};
 };
 
@@ -155,4 +155,21 @@ TEST_F(Shell, ApplySettingsSharesTheActivationKeyAndWindow) {
     shell_.ApplySettings();
     EXPECT_EQ(fake_.hook.Data().HotKey, 4);
     EXPECT_EQ(fake_.hook.Data().hMain, static_cast<std::uint32_t>(window_.winId()));
+}
+
+TEST_F(Shell, SuffixModeShowsTheHintUntilTheNextCharacter) {
+    engine_.UseSuffix = true;
+    engine_.UseHint = true;
+    engine_.HintPosition = 8;
+    Type("si");
+    EXPECT_EQ(shell_.Hint(), nullptr);
+    Type("g");
+    ASSERT_NE(shell_.Hint(), nullptr);
+    EXPECT_TRUE(shell_.Hint()->isVisible());
+    EXPECT_EQ(shell_.Hint()->ShownName(), QStringLiteral("sig"));
+    EXPECT_EQ(shell_.Hint()->ShownText(), QStringLiteral("Hi"));
+    EXPECT_EQ(shell_.Hint()->windowTitle(), QStringLiteral("Tavlets Hint"));
+    Type("x");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell_.Hint(), nullptr);
 }
