@@ -1,5 +1,7 @@
 #include "ExpandCommand.h"
 
+#include "ConsolePrompt.h"
+
 #include "common/TCodePage.h"
 #include "engine/IcuFormatSettings.h"
 #include "engine/TEngineServices.h"
@@ -21,23 +23,6 @@ namespace {
 
 using namespace tavlets;
 using fake::EventKind;
-
-// Questions answer "No"; errors are printed. Nothing waits for a person.
-class BatchPrompt : public UserPrompt {
-public:
-    PromptAnswer Ask(const std::string& caption, const std::string& text, PromptButtons buttons,
-                     PromptIcon) override {
-        std::fprintf(stderr, "tavletctl: %s: %s\n", caption.c_str(), text.c_str());
-        return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel
-                   ? PromptAnswer::Ok
-                   : PromptAnswer::No;
-    }
-    std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> EnterText(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 class PlaybackHost : public engine::TIntakeHost {
 public:
@@ -135,7 +120,7 @@ int RunExpand(const std::vector<std::string>& args) {
         throw std::invalid_argument("usage: tavletctl expand [--suffix|--prefix=XY] "
                                     "[--title=TITLE] [--no-delays] FILE TEXT");
     }
-    BatchPrompt prompt;
+    ConsolePrompt prompt(false);
     store::TDataFile file(platform::RealFileSystem(), prompt, rest[0], true);
     if (file.Status() != store::dfsReady) {
         std::fprintf(stderr, "tavletctl: %s cannot be used: %s\n", rest[0].c_str(),
