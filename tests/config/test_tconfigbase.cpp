@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavlets::config;
 using namespace tavlets::testing;
@@ -379,6 +381,44 @@ TEST_F(ConfigBaseTest, DamagedHiveIsReportedOnceAndLosesNothing) {
     EXPECT_THAT(text, HasSubstr("\"Prefix\"=\"ab\""));
     EXPECT_THAT(text, HasSubstr("\"New\"=dword:00000001"));
     EXPECT_THAT(ReadText(UserHivePath() + ".damaged"), HasSubstr("dword:zz"));
+}
+
+// Another program writes while this one has the store open: when this one
+// closes, it puts its own change on top of the other's, never over it.
+TEST_F(ConfigBaseTest, AWriteInsideAnOpenBracketKeepsTheOtherProgramsValues) {
+    for (TPrefLocation location : {plRegistry, plFile, plOnUSB}) {
+        SCOPED_TRACE(LocationDisplayName(location));
+        std::filesystem::remove_all(dir.Path("hives"));
+        std::filesystem::remove_all(dir.Path("home"));
+        std::filesystem::remove(ProgramFolder() + "Tavlets.ini");
+        SetLocation(location);
+        auto program = MakeBase();
+        ASSERT_TRUE(program->OpenPref(cfgPerUserRoam, kRootKey + "\\Activation", true, false));
+        program->SetPrefBooleanProc("Activation", "Use Tray", false);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto wizard = MakeBase();
+            bool ok = wizard->OpenPref(cfgPerUserRoam, kGeneral, true, false);
+            wizard->SetPrefBooleanProc("General", "Use Suffix", true);
+            wizard->ClosePref();
+            ::_exit(ok && prompt.Asked().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        program->ClosePref();
+
+        auto check = MakeBase();
+        ASSERT_TRUE(check->OpenPref(cfgPerUserRoam, kGeneral, true, false));
+        EXPECT_TRUE(check->GetPrefBooleanProc("General", "Use Suffix", false));
+        check->ClosePref();
+        ASSERT_TRUE(check->OpenPref(cfgPerUserRoam, kRootKey + "\\Activation", true, false));
+        EXPECT_FALSE(check->GetPrefBooleanProc("Activation", "Use Tray", true));
+        check->ClosePref();
+        EXPECT_THAT(prompt.Asked(), IsEmpty());
+    }
 }
 
 TEST_F(ConfigBaseTest, LastDirDefaultsToDocuments) {
