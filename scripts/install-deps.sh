@@ -16,6 +16,9 @@ PACKAGES=(
     libicu-dev
     # printer list (CUPS destinations)
     libcups2-dev
+    # X11 key sender, hook library, hot keys, and their tests under Xvfb
+    libx11-dev libx11-xcb-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libxcb1-dev xvfb xauth x11-xkb-utils x11-xserver-utils xkb-data xdotool openbox
 )
 
 SUDO=()

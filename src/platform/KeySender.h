@@ -4,6 +4,7 @@
 #include "VirtualKey.h"
 
 #include <optional>
+#include <string_view>
 
 namespace tavlets::platform {
 
@@ -35,6 +36,11 @@ public:
     // The key and modifiers that type character c (ANSI code page) on the
     // current layout; nothing when the layout cannot type it.
     virtual std::optional<KeyScan> ScanChar(char c) = 0;
+
+    // A run of text (ANSI code page) is about to be typed: a backend that
+    // must prepare keys for characters its layout lacks does it here, all at
+    // once. Typing works without this call, only less smoothly.
+    virtual void PrepareText(std::string_view text) { (void)text; }
 };
 
 } // namespace tavlets::platform

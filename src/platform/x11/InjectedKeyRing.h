@@ -1,0 +1,54 @@
+#pragma once
+// The keys the key sender injected, in the order it injected them, for the
+// hook library's listener: a key event the listener sees that matches the
+// oldest entry is the program's own, anything else is the user's. One writer
+// (the sender) and one reader (the listener), possibly in two processes: the
+// ring lives in the shared memory object after the shared record.
+
+#include <atomic>
+#include <cstdint>
+
+namespace tavlets::platform::x11 {
+
+struct InjectedKey {
+    std::uint8_t Keycode = 0;
+    bool Press = false;
+    bool PlaybackEnd = false; // the playback-end key
+    std::uint32_t TimeMs = 0; // monotonic milliseconds when it was injected
+};
+
+class InjectedKeyRing {
+public:
+    static constexpr std::uint32_t Capacity = 4096;
+    // An entry the server never delivered (a failed injection) is dropped
+    // when it is this old, so it cannot shadow a user's key for long.
+    static constexpr std::uint32_t StaleMs = 2000;
+
+    // Writer. False when the ring is full (the key then counts as the user's).
+    bool Push(const InjectedKey& key);
+
+    // Reader: whether the seen key event is the oldest injected one (then it
+    // is taken off the ring). Stale entries ahead of it are dropped first.
+    bool MatchAndPop(std::uint8_t keycode, bool press, std::uint32_t nowMs, bool* playbackEnd);
+
+    // Reader: forget everything (the listener starts afresh).
+    void Clear();
+
+    bool Empty() const;
+
+private:
+    static std::uint32_t Pack(const InjectedKey& k);
+
+    std::atomic<std::uint32_t> head_{0}; // next entry to read
+    std::atomic<std::uint32_t> tail_{0}; // next entry to write
+    std::atomic<std::uint32_t> words_[Capacity]{};
+    std::atomic<std::uint32_t> times_[Capacity]{};
+};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free,
+              "the ring is shared between processes");
+
+// Monotonic milliseconds, the clock of InjectedKey::TimeMs.
+std::uint32_t MonotonicMs();
+
+} // namespace tavlets::platform::x11

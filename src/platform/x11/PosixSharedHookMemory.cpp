@@ -1,0 +1,68 @@
+#include "PosixSharedHookMemory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavlets::platform::x11 {
+
+std::string HookSharedObjectName() {
+    return "/tv03mpas-" + std::to_string(getuid());
+}
+
+std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, std::string* error) {
+    const std::string name = HookSharedObjectName();
+    auto fail = [&](const char* what) -> std::unique_ptr<PosixSharedHookMemory> {
+        if (error) {
+            *error = std::string(what) + " " + name + ": " + std::strerror(errno);
+        }
+        return nullptr;
+    };
+    const int flags = O_RDWR | (mode == Mode::Create ? O_CREAT : 0);
+    const int fd = shm_open(name.c_str(), flags, 0600);
+    if (fd < 0) {
+        return fail("cannot open shared memory");
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return fail("cannot inspect shared memory");
+    }
+    const bool fresh = st.st_size == 0;
+    if (st.st_size < off_t(sizeof(HookSharedArea))) {
+        if (mode != Mode::Create || ftruncate(fd, sizeof(HookSharedArea)) != 0) {
+            const int saved = errno ? errno : EINVAL;
+            close(fd);
+            errno = saved;
+            return fail("shared memory too small:");
+        }
+    }
+    void* p = mmap(nullptr, sizeof(HookSharedArea), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int saved = errno;
+    close(fd);
+    if (p == MAP_FAILED) {
+        errno = saved;
+        return fail("cannot map shared memory");
+    }
+    auto* area = static_cast<HookSharedArea*>(p);
+    if (fresh) {
+        new (area) HookSharedArea();
+    }
+    return std::unique_ptr<PosixSharedHookMemory>(new PosixSharedHookMemory(area));
+}
+
+PosixSharedHookMemory::~PosixSharedHookMemory() {
+    munmap(area_, sizeof(HookSharedArea));
+}
+
+void PosixSharedHookMemory::Unlink() {
+    shm_unlink(HookSharedObjectName().c_str());
+}
+
+} // namespace tavlets::platform::x11

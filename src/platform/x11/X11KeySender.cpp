@@ -1,0 +1,382 @@
+#include "X11KeySender.h"
+
+#include "VirtualKeyKeysyms.h"
+#include "common/TCodePage.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <thread>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace tavlets::platform::x11 {
+
+std::unique_ptr<X11KeySender> X11KeySender::Open(const char* displayName, HookSharedArea* shared,
+                                                 Options options, std::string* error) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) {
+        if (error) {
+            *error = "cannot open the X display";
+        }
+        return nullptr;
+    }
+    std::unique_ptr<X11KeySender> sender(new X11KeySender(display, shared, std::move(options)));
+    if (!sender->Init(error)) {
+        return nullptr;
+    }
+    return sender;
+}
+
+X11KeySender::X11KeySender(Display* display, HookSharedArea* shared, Options options)
+    : display_(display), shared_(shared), options_(std::move(options)), composer_(AnsiCodePage()) {}
+
+bool X11KeySender::Init(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    int event = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &errorBase, &major, &minor)) {
+        return fail("the X server has no XTest extension");
+    }
+    int opcode = 0;
+    major = XkbMajorVersion;
+    minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &errorBase, &major, &minor)) {
+        return fail("the X server has no XKB extension");
+    }
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                    XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask,
+                          XkbGroupStateMask | XkbModifierLockMask);
+    std::string why;
+    keymap_ = XkbKeymap::FromServer(XGetXCBConnection(display_), &why);
+    if (!keymap_) {
+        return fail(why);
+    }
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    group_ = state.group;
+    lockedMods_ = state.locked_mods;
+    std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
+    if (spare.empty()) {
+        return fail("the keyboard mapping has no spare keycode for the playback-end key");
+    }
+    // The highest spare keycode, left without keysyms, stands for the
+    // playback-end key: no program types anything for it.
+    endKeycode_ = spare.front();
+    spare.erase(spare.begin());
+    binder_ = std::make_unique<SpareKeyBinder>(display_, std::move(spare));
+    if (shared_) {
+        shared_->EndKeycode.store(endKeycode_, std::memory_order_release);
+    }
+    XSync(display_, False);
+    return true;
+}
+
+X11KeySender::~X11KeySender() {
+    if (display_) {
+        for (std::size_t key = 0; key < down_.size(); ++key) {
+            if (down_[key]) {
+                InjectKeycode(xkb_keycode_t(key), false);
+            }
+        }
+        XSync(display_, False);
+        FinishRun();
+        binder_.reset();
+        XCloseDisplay(display_);
+    }
+}
+
+void X11KeySender::Wait(std::chrono::microseconds t) {
+    if (options_.Wait) {
+        options_.Wait(t);
+    } else {
+        std::this_thread::sleep_for(t);
+    }
+}
+
+void X11KeySender::PumpEvents() {
+    while (XPending(display_) > 0) {
+        XEvent ev;
+        XNextEvent(display_, &ev);
+        if (ev.type == MappingNotify) {
+            XRefreshKeyboardMapping(&ev.xmapping);
+            keymapStale_ = true;
+        } else if (ev.type == xkbEventBase_) {
+            const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
+            if (xkb.any.xkb_type == XkbStateNotify) {
+                group_ = xkb_layout_index_t(xkb.state.group);
+                lockedMods_ = xkb.state.locked_mods;
+            } else if (xkb.any.xkb_type == XkbNewKeyboardNotify ||
+                       xkb.any.xkb_type == XkbMapNotify) {
+                keymapStale_ = true;
+            }
+        }
+    }
+    if (keymapStale_) {
+        ReloadKeymap();
+    }
+}
+
+void X11KeySender::ReloadKeymap() {
+    keymapStale_ = false;
+    if (auto fresh = XkbKeymap::FromServer(XGetXCBConnection(display_))) {
+        keymap_ = std::move(fresh);
+        if (binder_->Bound() == 0) {
+            std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
+            std::erase(spare, endKeycode_);
+            binder_->SetSpare(std::move(spare));
+        }
+    }
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    group_ = state.group;
+    lockedMods_ = state.locked_mods;
+}
+
+void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
+    if (key == 0 || key > 255 || (!press && !down_[key])) {
+        return; // the server drops a release of a key that is up
+    }
+    if (shared_) {
+        shared_->Injected.Push({std::uint8_t(key), press, end, MonotonicMs()});
+    }
+    XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
+    down_[key] = press;
+}
+
+void X11KeySender::InjectVirtualKey(VirtualKey key, bool up) {
+    xkb_keycode_t code = keymap_->KeycodeOf(key, group_);
+    if (code == 0) {
+        // A key the layout does not have (F20, say): on a spare keycode.
+        const xkb_keysym_t sym = KeysymOfVirtualKey(key);
+        if (sym == 0) {
+            return;
+        }
+        code = binder_->KeycodeOf(sym);
+        if (code == 0 && !up && binder_->Bind({sym})) {
+            Wait(options_.BindPause);
+            code = binder_->KeycodeOf(sym);
+        }
+    }
+    InjectKeycode(code, !up);
+}
+
+void X11KeySender::SendKey(VirtualKey key, bool up) {
+    PumpEvents();
+    if (key == ScannedCharKey) {
+        if (!up && scanned_ != 0) {
+            TypeCharacter(scanned_);
+        }
+        return;
+    }
+    if (key == vk::PlaybackEndKey) {
+        InjectKeycode(endKeycode_, !up, true);
+        XSync(display_, False);
+        if (up) {
+            FinishRun();
+        }
+        return;
+    }
+    for (const ComposerOutput& out : composer_.Feed(key, up)) {
+        if (out.What == ComposerOutput::Kind::Character) {
+            TypeCharacter(out.Char);
+        } else {
+            InjectVirtualKey(out.Key, out.Up);
+        }
+    }
+    XSync(display_, False);
+}
+
+void X11KeySender::TypeCharacter(char32_t c) {
+    PumpEvents();
+    auto tap = [&](VirtualKey key) {
+        InjectVirtualKey(key, false);
+        InjectVirtualKey(key, true);
+    };
+    switch (c) {
+    case 8:
+        return tap(vk::Back);
+    case 9:
+        return tap(vk::Tab);
+    case 10:
+    case 13:
+        return tap(vk::Return);
+    case 27:
+        return tap(vk::Escape);
+    default:
+        break;
+    }
+    if (c < 32) {
+        return;
+    }
+    const xkb_keysym_t sym = xkb_utf32_to_keysym(std::uint32_t(c));
+    if (sym == XKB_KEY_NoSymbol) {
+        return;
+    }
+    xkb_keycode_t bound = binder_->KeycodeOf(sym);
+    if (bound == 0) {
+        const auto stroke = keymap_->Find(sym, group_, lockedMods_);
+        if (stroke && (!stroke->Shift || keymap_->ShiftKey() != 0)) {
+            if (stroke->Shift) {
+                InjectKeycode(keymap_->ShiftKey(), true);
+            }
+            if (stroke->Level3) {
+                InjectKeycode(keymap_->Level3Key(), true);
+            }
+            InjectKeycode(stroke->Keycode, true);
+            InjectKeycode(stroke->Keycode, false);
+            if (stroke->Level3) {
+                InjectKeycode(keymap_->Level3Key(), false);
+            }
+            if (stroke->Shift) {
+                InjectKeycode(keymap_->ShiftKey(), false);
+            }
+            return;
+        }
+        if (!binder_->Bind({sym})) {
+            // Out of spare keycodes: let the target read what it has, then start over.
+            FinishRun();
+            PumpEvents();
+            binder_->Bind({sym});
+        }
+        Wait(options_.BindPause);
+        bound = binder_->KeycodeOf(sym);
+    }
+    // Clients turn a keysym to upper case under Caps Lock when the key does
+    // not consume it, as a spare key does not: Caps Lock is off for this key.
+    const bool capsAside = (lockedMods_ & LockMask) && xkb_keysym_to_upper(sym) != sym;
+    if (capsAside) {
+        tap(vk::Capital);
+    }
+    InjectKeycode(bound, true);
+    InjectKeycode(bound, false);
+    if (capsAside) {
+        tap(vk::Capital);
+    }
+}
+
+void X11KeySender::PrepareText(std::string_view text) {
+    PumpEvents();
+    std::vector<xkb_keysym_t> missing;
+    for (char ch : text) {
+        const char32_t u = AnsiCodePage().ToUnicode(static_cast<unsigned char>(ch));
+        if (u < 32) {
+            continue;
+        }
+        const xkb_keysym_t sym = xkb_utf32_to_keysym(std::uint32_t(u));
+        if (sym == XKB_KEY_NoSymbol || binder_->KeycodeOf(sym) != 0 ||
+            std::find(missing.begin(), missing.end(), sym) != missing.end()) {
+            continue;
+        }
+        if (!keymap_->Find(sym, group_, lockedMods_)) {
+            missing.push_back(sym);
+        }
+    }
+    if (!missing.empty()) {
+        binder_->Bind(missing);
+        Wait(options_.BindPause);
+    }
+}
+
+void X11KeySender::FinishRun() {
+    if (binder_ && binder_->Bound() > 0) {
+        XSync(display_, False);
+        Wait(options_.RestoreWait);
+        binder_->Restore();
+        keymapStale_ = true;
+    }
+}
+
+std::vector<xkb_keycode_t> X11KeySender::KeycodesOfVirtualKey(VirtualKey key) const {
+    std::vector<xkb_keysym_t> syms;
+    switch (key) {
+    case vk::Shift:
+        syms = {XKB_KEY_Shift_L, XKB_KEY_Shift_R};
+        break;
+    case vk::Control:
+        syms = {XKB_KEY_Control_L, XKB_KEY_Control_R};
+        break;
+    case vk::Menu:
+        syms = {XKB_KEY_Alt_L, XKB_KEY_Alt_R, XKB_KEY_Meta_L, XKB_KEY_Meta_R};
+        break;
+    default: {
+        const xkb_keycode_t code = keymap_->KeycodeOf(key, group_);
+        return code ? std::vector<xkb_keycode_t>{code} : std::vector<xkb_keycode_t>{};
+    }
+    }
+    std::vector<xkb_keycode_t> codes;
+    for (xkb_keysym_t sym : syms) {
+        for (xkb_keycode_t code : keymap_->KeycodesOfKeysym(sym)) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+bool X11KeySender::IsKeyDown(VirtualKey key) {
+    PumpEvents();
+    if (key == vk::Menu && composer_.AltDown()) {
+        return true;
+    }
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    for (xkb_keycode_t code : KeycodesOfVirtualKey(key)) {
+        if (code < 256 && (keys[code / 8] & (1 << (code % 8)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool X11KeySender::IsKeyDownLogical(VirtualKey key) {
+    return IsKeyDown(key);
+}
+
+bool X11KeySender::CapsLockOn() {
+    PumpEvents();
+    return (lockedMods_ & LockMask) != 0;
+}
+
+std::optional<KeyScan> X11KeySender::ScanChar(char c) {
+    PumpEvents();
+    switch (c) {
+    case '\t':
+        return KeyScan{vk::Tab};
+    case '\r':
+    case '\n':
+        return KeyScan{vk::Return};
+    case '\b':
+        return KeyScan{vk::Back};
+    case 27:
+        return KeyScan{vk::Escape};
+    default:
+        break;
+    }
+    const char32_t u = AnsiCodePage().ToUnicode(static_cast<unsigned char>(c));
+    if (u < 32) {
+        return std::nullopt;
+    }
+    const xkb_keysym_t sym = xkb_utf32_to_keysym(std::uint32_t(u));
+    if (sym == XKB_KEY_NoSymbol) {
+        return std::nullopt;
+    }
+    // Caps Lock is the caller's business here: it decides about Shift.
+    if (binder_->KeycodeOf(sym) == 0) {
+        if (const auto stroke = keymap_->Find(sym, group_, 0); stroke && !stroke->Level3) {
+            const xkb_keysym_t base = keymap_->KeysymAt(stroke->Keycode, 0, group_);
+            if (const auto key = VirtualKeyOfKeysym(base);
+                key && keymap_->KeycodeOf(*key, group_) == stroke->Keycode) {
+                return KeyScan{*key, stroke->Shift};
+            }
+        }
+    }
+    scanned_ = u;
+    return KeyScan{ScannedCharKey};
+}
+
+} // namespace tavlets::platform::x11

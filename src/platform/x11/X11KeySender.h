@@ -1,0 +1,92 @@
+#pragma once
+// The key sender of the X11 desktop: XTest key events on its own connection.
+// Virtual keys map to keysyms and keycodes of the current layout and group;
+// a character is typed on the key and shift level where the layout has it,
+// or, when the layout lacks it, on a spare keycode bound for the run of
+// text. Alt codes (Alt held with keypad digits) are composed here, since X
+// has no Alt-code input. Every injected key is noted in the shared ring so
+// that the hook library's listener knows it for the program's own.
+
+#include "AltCodeComposer.h"
+#include "HookSharedArea.h"
+#include "SpareKeyBinder.h"
+#include "XkbKeymap.h"
+#include "platform/KeySender.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct _XDisplay;
+
+namespace tavlets::platform::x11 {
+
+class X11KeySender : public KeySender {
+public:
+    struct Options {
+        // After binding keysyms to spare keycodes: time for the clients to
+        // take the new mapping before the keys follow.
+        std::chrono::microseconds BindPause{2000};
+        // After a run that used spare keycodes: time for the target to read
+        // its key events before the keycodes are given back.
+        std::chrono::microseconds RestoreWait{60000};
+        // How to wait; the program passes a wait that keeps processing its
+        // messages. Empty = sleep.
+        std::function<void(std::chrono::microseconds)> Wait;
+    };
+
+    // The "virtual key" ScanChar hands out for a character that the layout
+    // types only with the third-level key, or not at all: sending it types
+    // that character.
+    static constexpr VirtualKey ScannedCharKey = 137;
+
+    // Nothing (reason in error) when the display cannot be opened or has no
+    // XTest or XKB. shared may be null (no hook library to tell).
+    static std::unique_ptr<X11KeySender> Open(const char* displayName, HookSharedArea* shared,
+                                              Options options, std::string* error = nullptr);
+    ~X11KeySender() override;
+
+    void SendKey(VirtualKey key, bool up) override;
+    bool IsKeyDown(VirtualKey key) override;
+    bool IsKeyDownLogical(VirtualKey key) override;
+    bool CapsLockOn() override;
+    std::optional<KeyScan> ScanChar(char c) override;
+    void PrepareText(std::string_view text) override;
+
+    // Types one Unicode character (press and release, with the modifiers it needs).
+    void TypeCharacter(char32_t c);
+    // The run is over: after the restore wait, spare keycodes get their old mapping back.
+    void FinishRun();
+
+    xkb_keycode_t EndKeycode() const { return endKeycode_; }
+    std::size_t BoundKeysyms() const { return binder_ ? binder_->Bound() : 0; }
+    _XDisplay* XDisplay() const { return display_; }
+
+private:
+    X11KeySender(_XDisplay* display, HookSharedArea* shared, Options options);
+    bool Init(std::string* error);
+    void PumpEvents();
+    void ReloadKeymap();
+    void InjectKeycode(xkb_keycode_t key, bool press, bool end = false);
+    void InjectVirtualKey(VirtualKey key, bool up);
+    std::vector<xkb_keycode_t> KeycodesOfVirtualKey(VirtualKey key) const;
+    void Wait(std::chrono::microseconds t);
+
+    _XDisplay* display_;
+    HookSharedArea* shared_;
+    Options options_;
+    AltCodeComposer composer_;
+    std::unique_ptr<XkbKeymap> keymap_;
+    std::unique_ptr<SpareKeyBinder> binder_;
+    int xkbEventBase_ = 0;
+    xkb_layout_index_t group_ = 0;
+    unsigned lockedMods_ = 0;
+    bool keymapStale_ = false;
+    xkb_keycode_t endKeycode_ = 0;
+    std::array<bool, 256> down_{};
+    char32_t scanned_ = 0;
+};
+
+} // namespace tavlets::platform::x11

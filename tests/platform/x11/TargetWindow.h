@@ -1,0 +1,29 @@
+#pragma once
+// The typing target program, started for one test, with its output file.
+
+#include "XvfbServer.h"
+
+#include <memory>
+#include <string>
+
+namespace tavlets::testing {
+
+class TargetWindow {
+public:
+    explicit TargetWindow(const std::string& title = "Typing Target");
+    ~TargetWindow();
+    bool Ready() const { return ready_; }
+    std::string Text() const { return ReadFile(path_); }
+    // Waits until the target holds exactly want (UTF-8).
+    bool WaitFor(const std::string& want, int timeoutMs = 5000) const {
+        return WaitForFileContent(path_, want, timeoutMs);
+    }
+
+private:
+    std::string dir_;
+    std::string path_;
+    std::unique_ptr<ChildProcess> process_;
+    bool ready_ = false;
+};
+
+} // namespace tavlets::testing

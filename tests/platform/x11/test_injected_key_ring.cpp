@@ -1,0 +1,58 @@
+#include "platform/x11/HookClientMessage.h"
+#include "platform/x11/InjectedKeyRing.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tavlets::platform::x11;
+
+namespace {
+
+TEST(InjectedKeyRing, MatchesInjectedKeysInOrderAndLeavesTheUsersKeys) {
+    auto ring = std::make_unique<InjectedKeyRing>();
+    ring->Push({38, true, false, 1000});
+    ring->Push({38, false, false, 1000});
+    ring->Push({200, true, true, 1000});
+    bool end = true;
+    EXPECT_FALSE(ring->MatchAndPop(9, true, 1001, &end)); // the user's Escape
+    EXPECT_TRUE(ring->MatchAndPop(38, true, 1001, &end));
+    EXPECT_FALSE(end);
+    EXPECT_FALSE(ring->MatchAndPop(38, true, 1001, &end)); // out of order: the user's
+    EXPECT_TRUE(ring->MatchAndPop(38, false, 1001, &end));
+    EXPECT_TRUE(ring->MatchAndPop(200, true, 1002, &end));
+    EXPECT_TRUE(end);
+    EXPECT_TRUE(ring->Empty());
+}
+
+TEST(InjectedKeyRing, DropsEntriesThatNeverArrived) {
+    auto ring = std::make_unique<InjectedKeyRing>();
+    ring->Push({50, true, false, 1000});
+    ring->Push({51, true, false, 1000});
+    // Still fresh: the lost one blocks the match for a while ...
+    EXPECT_FALSE(ring->MatchAndPop(51, true, 1100, nullptr));
+    // ... then it is stale and the key behind it matches.
+    EXPECT_TRUE(ring->MatchAndPop(51, true, 1000 + InjectedKeyRing::StaleMs, nullptr));
+    EXPECT_TRUE(ring->Empty());
+}
+
+TEST(InjectedKeyRing, RefusesWhenFull) {
+    auto ring = std::make_unique<InjectedKeyRing>();
+    for (std::uint32_t i = 0; i < InjectedKeyRing::Capacity; ++i) {
+        ASSERT_TRUE(ring->Push({10, true, false, 0}));
+    }
+    EXPECT_FALSE(ring->Push({11, true, false, 0}));
+    ring->Clear();
+    EXPECT_TRUE(ring->Empty());
+    EXPECT_TRUE(ring->Push({11, true, false, 0}));
+}
+
+TEST(HookClientMessage, RoundTripsAndRejectsOtherEvents) {
+    long data[5];
+    EncodeHookMessage({1026, 233, 1}, data);
+    EXPECT_EQ(DecodeHookMessage(77, 77, 32, data), (HookMessage{1026, 233, 1}));
+    EXPECT_FALSE(DecodeHookMessage(78, 77, 32, data)); // another message type
+    EXPECT_FALSE(DecodeHookMessage(77, 77, 8, data));  // another format
+    EXPECT_FALSE(DecodeHookMessage(0, 0, 32, data));   // atom not interned
+}
+
+} // namespace
