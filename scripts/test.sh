@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds every target and runs every test through CTest.
+# Installs the dependencies, builds every target and runs every test through CTest,
+# then fuzzes the data file reader for about 30 seconds (clang, libFuzzer).
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
+# The fuzzing step runs after the debug and release presets, not after asan (the
+# second pass of CI); TAVLETS_SKIP_FUZZ=1 leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
@@ -11,3 +14,13 @@ fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
+
+if [ "${TAVLETS_SKIP_FUZZ:-0}" != 1 ] && [ "$preset" != asan ]; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    work="build/fuzz/corpus-work"
+    mkdir -p "$work"
+    # A crash, a leak or a sanitizer report makes the fuzzer exit non-zero.
+    build/fuzz/fuzz/fuzz_datafile -max_total_time=30 -print_final_stats=1 "$work" fuzz/corpus
+    echo "fuzz: fuzz_datafile ran 30 s without a crash"
+fi
