@@ -1,5 +1,6 @@
 #include "shell/QtClipboard.h"
 #include "shell/THintPlacement.h"
+#include "shell/TQtPrompt.h"
 #include "shell/TSingleInstance.h"
 #include "shell/TTaskIcon.h"
 
@@ -101,4 +102,11 @@ TEST(HintWindow, TextLosesLeadingControlsAndIsShortenedInStepsOfThree) {
     EXPECT_LE(metrics.horizontalAdvance(shown), 200);
     EXPECT_EQ((shown.size() - 3 - 40) % 3, 0); // 40, 37, 34, ... characters kept
     EXPECT_LT(shown.size(), 43 + 1);
+}
+
+TEST(QtPrompt, FileFiltersBecomeQtFilters) {
+    EXPECT_EQ(QtFileFilter("Tavlet Files (*.tvx)|*.tvx|All Files (*.*)|*.*"),
+              QStringLiteral("Tavlet Files (*.tvx);;All Files (*.*)"));
+    EXPECT_EQ(QtFileFilter("Text Files|*.txt;*.csv"), QStringLiteral("Text Files (*.txt *.csv)"));
+    EXPECT_EQ(QtFileFilter(""), QString());
 }

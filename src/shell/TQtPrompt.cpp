@@ -1,0 +1,111 @@
+#include "TQtPrompt.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace tavlets::shell {
+
+namespace {
+
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
+
+QString QtFileFilter(const std::string& filter) {
+    const QStringList parts = Q(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString name = parts[i];
+        if (!name.contains(QLatin1Char('('))) {
+            name += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        }
+        filters << name;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+PromptAnswer TQtPrompt::Ask(const std::string& caption, const std::string& text,
+                            PromptButtons buttons, PromptIcon icon) {
+    QMessageBox box;
+    box.setWindowTitle(Q(caption));
+    box.setText(Q(text));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    switch (icon) {
+    case PromptIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case PromptIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case PromptIcon::None:
+        break;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case PromptButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case PromptButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box.raise();
+    box.activateWindow();
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    default:
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> TQtPrompt::ChooseFile(const FileChoice& choice) {
+    QString start = Q(choice.initialFolder);
+    if (!choice.defaultName.empty()) {
+        start += QLatin1Char('/') + Q(choice.defaultName);
+    }
+    const QString path = choice.forSaving
+                             ? QFileDialog::getSaveFileName(nullptr, Q(choice.caption), start,
+                                                            QtFileFilter(choice.filter))
+                             : QFileDialog::getOpenFileName(nullptr, Q(choice.caption), start,
+                                                            QtFileFilter(choice.filter));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+std::optional<std::string> TQtPrompt::EnterText(const std::string& caption,
+                                                const std::string& label,
+                                                const std::string& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(nullptr, Q(caption), Q(label), QLineEdit::Normal, Q(initial), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text.toStdString();
+}
+
+} // namespace tavlets::shell

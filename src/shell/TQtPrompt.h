@@ -1,0 +1,23 @@
+#pragma once
+// The core's questions and error boxes as Qt message boxes and file dialogs,
+// brought to the front.
+
+#include "common/UserPrompt.h"
+
+#include <QString>
+
+namespace tavlets::shell {
+
+class TQtPrompt : public UserPrompt {
+public:
+    PromptAnswer Ask(const std::string& caption, const std::string& text, PromptButtons buttons,
+                     PromptIcon icon) override;
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+    std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
+                                         const std::string& initial) override;
+};
+
+// "Tavlet Files (*.tvx)|*.tvx|All Files (*.*)|*.*" as a Qt file dialog filter.
+QString QtFileFilter(const std::string& filter);
+
+} // namespace tavlets::shell
