@@ -38,14 +38,21 @@ public:
     // Allocated records; the allocated size in bytes is Capacity() * sizeof(T).
     int Capacity() const { return static_cast<int>(items_.size()); }
 
+    // Counts the changes that may have been made: every mutating call and every
+    // writable access moves it on, so a reader that keeps something derived
+    // from the records (an index) knows when to build it again.
+    std::uint64_t Generation() const { return generation_; }
+
     // Count 0, every record reset; the allocation is kept.
     void Clear() {
+        Touch();
         std::fill(items_.begin(), items_.end(), T{});
         count_ = 0;
     }
 
     T& Get(int i) {
         CheckIndex(i);
+        Touch();
         return items_[std::size_t(i)];
     }
     const T& Get(int i) const {
@@ -54,10 +61,16 @@ public:
     }
     void Put(int i, const T& rec) { Get(i) = rec; }
 
-    T* Data() { return items_.data(); }
+    T* Data() {
+        Touch();
+        return items_.data();
+    }
     const T* Data() const { return items_.data(); }
     // No range check: i must lie within the allocation.
-    T* ItemPtr(int i) { return items_.data() + i; }
+    T* ItemPtr(int i) {
+        Touch();
+        return items_.data() + i;
+    }
     const T* ItemPtr(int i) const { return items_.data() + i; }
 
     // Stores at i; beyond Count the allocation first grows by whole steps until
@@ -66,6 +79,7 @@ public:
         if (i < 0) {
             throw AssertionFailure();
         }
+        Touch();
         if (i >= count_) {
             GrowToHold(i + 1);
             count_ = i + 1;
@@ -74,6 +88,7 @@ public:
     }
 
     int Add(const T& rec) {
+        Touch();
         GrowToHold(count_ + 1);
         items_[std::size_t(count_)] = rec;
         return count_++;
@@ -84,6 +99,7 @@ public:
         if (i < 0 || i > count_) {
             throw AssertionFailure();
         }
+        Touch();
         GrowToHold(count_ + 1);
         std::move_backward(items_.begin() + i, items_.begin() + count_,
                            items_.begin() + count_ + 1);
@@ -97,6 +113,7 @@ public:
         if (n < 0 || n > count_ - i) {
             throw AssertionFailure();
         }
+        Touch();
         std::move(items_.begin() + i + n, items_.begin() + count_, items_.begin() + i);
         std::fill(items_.begin() + count_ - n, items_.begin() + count_, T{});
         count_ -= n;
@@ -105,11 +122,13 @@ public:
     void Exchange(int i, int j) {
         CheckIndex(i);
         CheckIndex(j);
+        Touch();
         std::swap(items_[std::size_t(i)], items_[std::size_t(j)]);
     }
 
     // Shrinks the allocation to Count records.
     void Pack() {
+        Touch();
         items_.resize(std::size_t(count_));
         items_.shrink_to_fit();
     }
@@ -122,6 +141,7 @@ public:
         if (lo < 0 || hi >= count_) {
             throw AssertionFailure();
         }
+        Touch();
         QuickSort(lo, hi, compare);
     }
     void SortWith(int lo, int hi, CompareWithFn compare, void* context) {
@@ -139,6 +159,8 @@ public:
     }
 
 private:
+    void Touch() { ++generation_; }
+
     void CheckIndex(int i) const {
         if (i < 0 || i >= count_) {
             throw AssertionFailure();
@@ -202,6 +224,7 @@ private:
 
     std::vector<T> items_;
     int count_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace tavlets

@@ -7,6 +7,7 @@
 #include "platform/TSharedHookData.h"
 #include "platform/VirtualKey.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavlets::engine {
@@ -200,7 +201,14 @@ bool TPlayback::PlayStep(const PlaybackStep& step, std::uint32_t d) {
     } else if (const auto* alt = std::get_if<AltKeypadKeys>(&step)) {
         TypeAltCode(alt->keys, d);
     } else if (const auto* wait = std::get_if<WaitMilliseconds>(&step)) {
-        Delay(wait->ms * 1000u);
+        // In pieces a 32-bit count of microseconds can hold: "<IMSD:" takes
+        // milliseconds up to 2^32 - 1.
+        for (std::uint64_t left = std::uint64_t(wait->ms) * 1000; left > 0;) {
+            const auto piece =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 1000000000));
+            Delay(piece);
+            left -= piece;
+        }
     } else if (const auto* keyWait = std::get_if<WaitForKeyPress>(&step)) {
         return WaitForKey(*keyWait);
     } else if (std::holds_alternative<PressEnter>(step)) {

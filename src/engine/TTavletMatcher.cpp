@@ -5,8 +5,10 @@
 namespace tavlets::engine {
 
 const std::vector<int>& TTavletMatcher::CandidateRows(std::string_view upperText) {
-    if (!valid_ || index_.Rows() != table_->Count() || index_.CodePage() != &AnsiCodePage()) {
+    if (!valid_ || builtGeneration_ != table_->Generation() ||
+        index_.CodePage() != &AnsiCodePage()) {
         index_.Build(*table_);
+        builtGeneration_ = table_->Generation();
         valid_ = true;
     }
     index_.Candidates(upperText, candidates_);

@@ -39,6 +39,7 @@ private:
     const TMemRecArray* table_;
     TMatchIndex index_;
     bool valid_ = false;
+    std::uint64_t builtGeneration_ = 0; // the table's generation the index was built from
     std::vector<int> candidates_;
 };
 

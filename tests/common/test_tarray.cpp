@@ -217,3 +217,32 @@ TEST(TMemRecArray, CopiesShareTextAndDeletionFreesIt) {
     rows.Delete(at, 1);
     EXPECT_TRUE(watch.expired());
 }
+
+TEST(TArray, GenerationMovesWithEveryPossibleChange) {
+    TArray<std::uint32_t> a;
+    const TArray<std::uint32_t>& reader = a;
+    std::uint64_t last = a.Generation();
+    const auto changed = [&] {
+        const bool moved = a.Generation() != last;
+        last = a.Generation();
+        return moved;
+    };
+    a.Add(1);
+    EXPECT_TRUE(changed());
+    a.Add(2);
+    EXPECT_TRUE(changed());
+    (void)reader.Get(0);
+    (void)reader.ItemPtr(1);
+    (void)reader.Data();
+    EXPECT_FALSE(changed()); // reading changes nothing
+    *a.ItemPtr(0) = 5;
+    EXPECT_TRUE(changed());
+    a.Exchange(0, 1);
+    EXPECT_TRUE(changed());
+    a.Sort();
+    EXPECT_TRUE(changed());
+    a.Delete(0, 1);
+    EXPECT_TRUE(changed());
+    a.Clear();
+    EXPECT_TRUE(changed());
+}

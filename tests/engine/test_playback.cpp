@@ -249,3 +249,9 @@ TEST_F(Playback, RetypingTheSuffixKey) {
     playback.RetypeSuffix('.', 40);
     EXPECT_EQ(fake_.log.Lines(), With({"down 190", "up 190"}));
 }
+
+TEST_F(Playback, LongWaitsAreNotCutShort) {
+    const std::uint64_t start = fake_.clock.NowMicroseconds();
+    Make().DoTextType("<IMSD:4294968>", false, false, 0);
+    EXPECT_EQ(fake_.clock.NowMicroseconds() - start, 4294968000u);
+}
