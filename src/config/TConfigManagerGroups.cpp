@@ -285,6 +285,7 @@ void TConfigManager::LoadMru() {
         ClosePref();
     }
     maxMru_ = std::clamp(Integer("Max MRU"), 0, 25);
+    SetInteger("Max MRU", maxMru_);
     std::vector<std::string> list(static_cast<std::size_t>(maxMru_));
     if (OpenPref(kMruScope, kRootKey, true, false)) {
         std::vector<std::string> names;

@@ -1,6 +1,7 @@
 // tavletctl: the command-line way into Tavlets' tavlet files, settings and engine.
 
 #include "Command.h"
+#include "ConfigCommands.h"
 #include "ExpandCommand.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ std::vector<Command> StoreCommands();
 // Command tables of the groups; add a group's table here.
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto group : {ExpandCommands, StoreCommands}) {
+    for (auto group : {ExpandCommands, StoreCommands, ConfigCommands}) {
         for (Command& c : group()) {
             all.push_back(std::move(c));
         }

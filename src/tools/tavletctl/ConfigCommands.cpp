@@ -1,0 +1,187 @@
+#include "ConfigCommands.h"
+
+#include "ConsolePrompt.h"
+
+#include "common/TCodePage.h"
+#include "config/TConfigManager.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/XdgFolders.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tavletctl {
+
+namespace {
+
+using namespace tavlets;
+using config::TConfigManager;
+
+// Passes everything to the terminal and counts the error boxes, so that a
+// failed write ends the command with a failure.
+class CountingPrompt : public UserPrompt {
+public:
+    explicit CountingPrompt(UserPrompt& inner) : inner_(inner) {}
+    PromptAnswer Ask(const std::string& caption, const std::string& text, PromptButtons buttons,
+                     PromptIcon icon) override {
+        if (icon == PromptIcon::Error) {
+            ++errors;
+        }
+        return inner_.Ask(caption, text, buttons, icon);
+    }
+    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
+        return inner_.ChooseFile(choice);
+    }
+    std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
+                                         const std::string& initial) override {
+        return inner_.EnterText(caption, label, initial);
+    }
+    int errors = 0;
+
+private:
+    UserPrompt& inner_;
+};
+
+struct Session {
+    ConsolePrompt console{false};
+    CountingPrompt prompt{console};
+    platform::XdgFolders folders;
+    std::unique_ptr<TConfigManager> config;
+};
+
+// The program whose settings these are: "--program PATH", else the main
+// program beside tavletctl.
+std::string ProgramPath(std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--program") {
+            std::string path = args[i + 1];
+            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+            return path;
+        }
+    }
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path() : self.parent_path()).string() + "/tavlet";
+}
+
+std::unique_ptr<Session> Open(std::vector<std::string>& args) {
+    auto session = std::make_unique<Session>();
+    session->config = std::make_unique<TConfigManager>(config::ConfigContext{
+        platform::RealFileSystem(), session->folders, platform::RealSystemInfo(), session->prompt,
+        ProgramPath(args), "", ""});
+    session->config->ReadPrefLocation();
+    return session;
+}
+
+const config::SettingDef* Setting(const std::string& utf8Name) {
+    const config::SettingDef* def = config::FindSetting(AnsiCodePage().FromUtf8(utf8Name));
+    if (def == nullptr) {
+        std::fprintf(stderr, "tavletctl: no setting named \"%s\" (see: tavletctl config list)\n",
+                     utf8Name.c_str());
+    }
+    return def;
+}
+
+// The group a setting is loaded with.
+int LoadCode(const config::SettingDef& def) {
+    return (def.flags & config::sf::WithMru) ? config::grp::Mru : def.group;
+}
+
+std::string GroupName(int code) {
+    const config::GroupDef* group = config::GroupByCode(code);
+    return code == config::grp::Root ? "(root)" : group ? group->name : "";
+}
+
+int Get(std::vector<std::string> args) {
+    auto session = Open(args);
+    if (args.size() != 1) {
+        std::fputs("tavletctl: usage: config get NAME\n", stderr);
+        return 2;
+    }
+    const config::SettingDef* def = Setting(args[0]);
+    if (def == nullptr) {
+        return 2;
+    }
+    session->config->LoadSettings(LoadCode(*def));
+    std::printf("%s\n", AnsiCodePage()
+                            .ToUtf8(TConfigManager::ValueText(session->config->Value(def->name)))
+                            .c_str());
+    return session->prompt.errors == 0 ? 0 : 1;
+}
+
+int Set(std::vector<std::string> args) {
+    auto session = Open(args);
+    if (args.size() != 2) {
+        std::fputs("tavletctl: usage: config set NAME VALUE\n", stderr);
+        return 2;
+    }
+    const config::SettingDef* def = Setting(args[0]);
+    if (def == nullptr) {
+        return 2;
+    }
+    TConfigManager& cfg = *session->config;
+    cfg.LoadSettings(LoadCode(*def));
+    if (!cfg.SetFromText(def->name, AnsiCodePage().FromUtf8(args[1]))) {
+        std::fprintf(stderr, "tavletctl: \"%s\" is not a value for \"%s\"\n", args[1].c_str(),
+                     args[0].c_str());
+        return 2;
+    }
+    cfg.SaveSetting(def->name);
+    return session->prompt.errors == 0 ? 0 : 1;
+}
+
+int List(std::vector<std::string> args) {
+    auto session = Open(args);
+    if (args.size() > 1) {
+        std::fputs("tavletctl: usage: config list [GROUP]\n", stderr);
+        return 2;
+    }
+    TConfigManager& cfg = *session->config;
+    cfg.LoadSettings(config::grp::All);
+    bool any = false;
+    for (const config::SettingDef& def : config::Settings()) {
+        const std::string group = GroupName(def.group);
+        if (!args.empty() && !AnsiCodePage().SameText(group, args[0])) {
+            continue;
+        }
+        any = true;
+        std::printf("%s\t%s\t%s\n", group.c_str(), def.name,
+                    AnsiCodePage().ToUtf8(TConfigManager::ValueText(cfg.Value(def.name))).c_str());
+    }
+    if (!any) {
+        std::fprintf(stderr, "tavletctl: no group named \"%s\"\n", args[0].c_str());
+        return 2;
+    }
+    return session->prompt.errors == 0 ? 0 : 1;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fputs("tavletctl: usage: config get NAME | set NAME VALUE | list [GROUP]\n", stderr);
+        return 2;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "get") {
+        return Get(rest);
+    }
+    if (args[0] == "set") {
+        return Set(rest);
+    }
+    if (args[0] == "list") {
+        return List(rest);
+    }
+    std::fprintf(stderr, "tavletctl: unknown config command '%s'\n", args[0].c_str());
+    return 2;
+}
+
+} // namespace
+
+std::vector<Command> ConfigCommands() {
+    return {{"config", "get NAME | set NAME VALUE | list [GROUP] [--program PATH]",
+             "read or change a setting in the program's preference store", Run}};
+}
+
+} // namespace tavletctl

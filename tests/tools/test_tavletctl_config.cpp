@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Settings in a private folder: hives, XDG folders and the program's folder.
+class TavletctlConfig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const fs::path base = fs::temp_directory_path(); // before TMPDIR changes
+        dir_ = base / ("tavletctl-config-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "prog");
+        const std::pair<const char*, fs::path> env[] = {
+            {"TAVLETS_USER_HIVE", dir_ / "user.reg"},
+            {"TAVLETS_MACHINE_HIVE", dir_ / "machine" / "machine.reg"},
+            {"HOME", dir_ / "home"},
+            {"XDG_CONFIG_HOME", dir_ / "home/.config"},
+            {"XDG_DATA_HOME", dir_ / "home/.local/share"},
+            {"XDG_DOCUMENTS_DIR", dir_ / "home/Documents"},
+            {"TMPDIR", dir_ / "tmp"},
+        };
+        for (const auto& [name, value] : env) {
+            ::setenv(name, value.c_str(), 1);
+        }
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"TAVLETS_USER_HIVE", "TAVLETS_MACHINE_HIVE", "HOME", "XDG_CONFIG_HOME",
+              "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "TMPDIR"}) {
+            ::unsetenv(name);
+        }
+        fs::remove_all(dir_);
+    }
+
+    ToolRun Run(const std::string& args) {
+        const std::string command = std::string(TAVLETCTL) + " config " + args + " --program '" +
+                                    (dir_ / "prog/tavlet").string() + "' 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buffer{};
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+            out.append(buffer.data(), n);
+        }
+        const int status = ::pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TavletctlConfig, SetThenGetAndList) {
+    EXPECT_EQ(Run("get 'Use Suffix'").out, "0\n");
+    const struct {
+        const char* name;
+        const char* value;
+        const char* stored;
+    } cases[] = {
+        {"'Use Suffix'", "true", "1\n"},
+        {"'text delay'", "500", "500\n"},
+        {"Prefix", "';;;'", ";;\n"},
+        {"'Tavlet Background Browse Mode Color'", "'$FF000005'", "-16777211\n"},
+        {"'Debug Logging'", "1", "1\n"},
+        {"'Max MRU'", "40", "25\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun set = Run(std::string("set ") + c.name + " " + c.value);
+        EXPECT_EQ(set.status, 0) << c.name << ": " << set.out;
+        EXPECT_EQ(Run(std::string("get ") + c.name).out, c.stored) << c.name;
+    }
+    const std::string hive = Read(dir_ / "user.reg");
+    EXPECT_THAT(hive, HasSubstr("[HKEY_CURRENT_USER\\Software\\Penwright Software Solutions\\"
+                                "Tavlets 3\\General]"));
+    EXPECT_THAT(hive, HasSubstr("\"Use Suffix\"=dword:00000001"));
+
+    const ToolRun list = Run("list General");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_THAT(list.out, HasSubstr("General\tUse Suffix\t1\n"));
+    EXPECT_THAT(list.out, HasSubstr("General\tPrefix\t;;\n"));
+    EXPECT_THAT(list.out, ::testing::Not(HasSubstr("Activation")));
+}
+
+TEST_F(TavletctlConfig, ConfigLocationBesideTheProgram) {
+    std::ofstream(dir_ / "prog/PrefLocation.ini") << "[Preferences]\r\nLocation=2\r\n";
+    EXPECT_EQ(Run("set HotKey 'Ctrl+Q'").status, 0);
+    EXPECT_THAT(Read(dir_ / "prog/Tavlets.ini"), HasSubstr("[Activation]\r\nHotKey=Ctrl+Q\r\n"));
+    EXPECT_FALSE(fs::exists(dir_ / "user.reg"));
+}
+
+TEST_F(TavletctlConfig, RefusesUnknownNamesAndBadValues) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"get 'No Such Setting'", "no setting named \"No Such Setting\""},
+        {"set 'Use Suffix' maybe", "\"maybe\" is not a value for \"Use Suffix\""},
+        {"set 'Text Delay' 12abc", "\"12abc\" is not a value for \"Text Delay\""},
+        {"list Nowhere", "no group named \"Nowhere\""},
+        {"frobnicate", "unknown config command 'frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_THAT(run.out, HasSubstr(c.message)) << c.args;
+    }
+    EXPECT_THAT(Read(dir_ / "user.reg"), ::testing::Not(HasSubstr("\"Use Suffix\"")));
+}
+
+} // namespace
