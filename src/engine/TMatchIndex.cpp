@@ -159,19 +159,37 @@ void TMatchIndex::Build(const TMemRecArray& table) {
     }
 }
 
-void TMatchIndex::Candidates(std::string_view upperText, std::vector<int>& out) const {
+void TMatchIndex::Candidates(std::string_view upperText, std::vector<int>& out,
+                             TOccurrenceFilter filter) const {
     out.assign(emptyNameRows_.begin(), emptyNameRows_.end());
     if (nodes_.empty()) {
         return;
     }
+    const std::size_t n = upperText.size();
+    auto counts = [&](std::size_t end) {
+        switch (filter.kind) {
+        case TOccurrenceFilter::AtEnd:
+            return end + 2 >= n;
+        case TOccurrenceFilter::BeforeChar:
+            return (end + 1 < n && static_cast<unsigned char>(upperText[end + 1]) == filter.ch) ||
+                   (end + 2 < n && static_cast<unsigned char>(upperText[end + 2]) == filter.ch);
+        case TOccurrenceFilter::Any:
+            break;
+        }
+        return true;
+    };
     std::int32_t node = 0;
-    for (unsigned char c : upperText) {
+    for (std::size_t end = 0; end < n; ++end) {
+        const auto c = static_cast<unsigned char>(upperText[end]);
         std::int32_t next = Child(node, c);
         while (next < 0 && node != 0) {
             node = nodes_[std::size_t(node)].fail;
             next = Child(node, c);
         }
         node = next < 0 ? 0 : next;
+        if (!counts(end)) {
+            continue;
+        }
         for (std::int32_t hit = nodes_[std::size_t(node)].output; hit > 0;) {
             const Node& h = nodes_[std::size_t(hit)];
             const std::size_t id = std::size_t(h.nameId);

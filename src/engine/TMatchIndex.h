@@ -23,14 +23,27 @@ class TCodePage;
 
 namespace tavlets::engine {
 
+// Which occurrences of a name in the text can matter to a test: all of them;
+// those that end the text or end one character before its end (the name, or
+// the name and a suffix letter, ends the text); or those followed by the
+// character, directly or after one more (the name, or the name and a suffix
+// letter, followed by the suffix key).
+struct TOccurrenceFilter {
+    enum Kind { Any, AtEnd, BeforeChar };
+    Kind kind = Any;
+    unsigned char ch = 0; // BeforeChar: the character, in upper case
+};
+
 class TMatchIndex {
 public:
     void Build(const TMemRecArray& table);
     void Clear();
 
-    // The rows whose upper-cased name occurs in upperText, and the rows with
-    // an empty name; ascending, each once. out is overwritten.
-    void Candidates(std::string_view upperText, std::vector<int>& out) const;
+    // The rows whose upper-cased name occurs in upperText where the filter
+    // lets it count, and the rows with an empty name; ascending, each once.
+    // out is overwritten.
+    void Candidates(std::string_view upperText, std::vector<int>& out,
+                    TOccurrenceFilter filter = {}) const;
 
     int Rows() const { return rows_; }
     const TCodePage* CodePage() const { return codePage_; }

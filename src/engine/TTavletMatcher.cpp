@@ -4,14 +4,15 @@
 
 namespace tavlets::engine {
 
-const std::vector<int>& TTavletMatcher::CandidateRows(std::string_view upperText) {
+const std::vector<int>& TTavletMatcher::CandidateRows(std::string_view upperText,
+                                                      TOccurrenceFilter filter) {
     if (!valid_ || builtGeneration_ != table_->Generation() ||
         index_.CodePage() != &AnsiCodePage()) {
         index_.Build(*table_);
         builtGeneration_ = table_->Generation();
         valid_ = true;
     }
-    index_.Candidates(upperText, candidates_);
+    index_.Candidates(upperText, candidates_, filter);
     return candidates_;
 }
 
@@ -30,7 +31,13 @@ TFileMatch TTavletMatcher::MatchTavlet(const TMatchQuery& query, TScopeTest& sco
         return true;
     };
     if (useIndex) {
-        for (int row : CandidateRows(query.upper)) {
+        // With a suffix key the candidate ends in it (after the name or its suffix
+        // letter); without one the name may stand anywhere.
+        TOccurrenceFilter filter;
+        if (query.trigger && query.lastTrigger != EnterTrigger) {
+            filter = {TOccurrenceFilter::BeforeChar, AnsiCodePage().Upper(query.lastTrigger)};
+        }
+        for (int row : CandidateRows(query.upper, filter)) {
             if (test(row)) {
                 break;
             }
@@ -48,7 +55,8 @@ TFileMatch TTavletMatcher::MatchTavlet(const TMatchQuery& query, TScopeTest& sco
 THintDecision TTavletMatcher::CheckTyped(const THintQuery& query, TScopeTest& scope,
                                          bool useIndex) {
     if (useIndex) {
-        for (int row : CandidateRows(query.upper)) {
+        // The hint needs the name, or the name and a suffix letter, at the end.
+        for (int row : CandidateRows(query.upper, {TOccurrenceFilter::AtEnd})) {
             THintDecision d = CheckTypedRecord(table_->Get(row), query, scope);
             if (d.kind != THintDecision::GoOn) {
                 return d;

@@ -34,7 +34,7 @@ public:
     THintDecision CheckTyped(const THintQuery& query, TScopeTest& scope, bool useIndex = true);
 
 private:
-    const std::vector<int>& CandidateRows(std::string_view upperText);
+    const std::vector<int>& CandidateRows(std::string_view upperText, TOccurrenceFilter filter);
 
     const TMemRecArray* table_;
     TMatchIndex index_;
