@@ -1,5 +1,6 @@
 #include "CheckTypedRecord.h"
 
+#include "common/RtfReader.h"
 #include "common/TCodePage.h"
 
 namespace tavlets::engine {
@@ -23,6 +24,15 @@ std::string ReplaceWordIgnoringCase(std::string_view text, std::string_view word
     return out;
 }
 
+namespace {
+
+// The replacement as the lists show it: rich text as its plain text.
+std::string ListText(const TMemRec& rec) {
+    return rec.RichText ? RtfPlainText(rec.Replacement()) : std::string(rec.Replacement());
+}
+
+} // namespace
+
 THintDecision CheckTypedRecord(const TMemRec& rec, const THintQuery& q, TScopeTest& scope) {
     THintDecision decision;
     if (!rec.Enabled || !scope.Admits(rec)) {
@@ -37,7 +47,7 @@ THintDecision CheckTypedRecord(const TMemRec& rec, const THintQuery& q, TScopeTe
         const std::size_t at = text.size() - name.size();
         if (at == 0 || text[at - 1] == ' ') {
             decision.kind = THintDecision::Hint;
-            decision.hint = {rec.Name.Str(), std::string(rec.Replacement()), rec.RichText != 0};
+            decision.hint = {rec.Name.Str(), ListText(rec)};
             return decision;
         }
     }
@@ -55,9 +65,8 @@ THintDecision CheckTypedRecord(const TMemRec& rec, const THintQuery& q, TScopeTe
         if (at == 0 || text[at - 1] == ' ' || q.invalidChars->Contains(text[at - 1])) {
             decision.kind = THintDecision::Hint;
             decision.hint.name = rec.Name.Str() + letter;
-            decision.hint.text = ReplaceWordIgnoringCase(rec.Replacement(), rec.BaseWord.View(),
+            decision.hint.text = ReplaceWordIgnoringCase(ListText(rec), rec.BaseWord.View(),
                                                          rec.SuffixText[i].View());
-            decision.hint.rich = rec.RichText != 0;
         } else {
             decision.kind = THintDecision::NoHint;
         }

@@ -15,8 +15,7 @@ namespace tavlets::engine {
 
 struct THint {
     std::string name; // the name, with the suffix letter of a Replace-Word form
-    std::string text; // the replacement (with the form's word put in), as typed text or RTF
-    bool rich = false;
+    std::string text; // the replacement as plain text, with the form's word put in
 
     friend bool operator==(const THint&, const THint&) = default;
 };

@@ -21,11 +21,16 @@ TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match
     out.UseClipboard = rec.UseClipboard != 0;
     out.KeyDelay = rec.KeyDelay;
     const std::string_view text = rec.Replacement();
+    const bool rich = rec.RichText != 0;
+    // A rich text's first letter is its first visible character, not the "{"
+    // that opens the document.
+    const std::string visible = rich ? RtfPlainText(text) : std::string();
+    const std::string_view shown = rich ? std::string_view(visible) : text;
 
     // The case of the first letter as typed.
     const int m = CaseModeOf(rec, settings.CaseSensitive);
     const bool allowLower = rec.UseGlobal ? !settings.NoLowercase : !rec.NoLower;
-    if (m == 1 && !text.empty()) {
+    if (m == 1 && !shown.empty()) {
         std::string_view c = match.candidate;
         if (c.starts_with(' ')) {
             c.remove_prefix(1);
@@ -36,7 +41,7 @@ TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match
             const auto f = static_cast<unsigned char>(query.orig[first]);
             out.CaseAdjust = IsAsciiLetter(f);
             out.CaseUpper = f == cp.Upper(f);
-            const auto t0 = static_cast<unsigned char>(text[0]);
+            const auto t0 = static_cast<unsigned char>(shown[0]);
             if (!out.CaseUpper && !allowLower && t0 == cp.Upper(t0)) {
                 out.CaseUpper = true;
             }
@@ -44,7 +49,7 @@ TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match
     }
 
     out.CurReplacement = std::string(text);
-    out.CurRich = rec.RichText != 0;
+    out.CurRich = rich;
     if (match.suffixFormUsed && match.suffixFormIndex >= 0) {
         const int i = match.suffixFormIndex;
         // In a rich text only the visible words: control words and tables stay.
@@ -54,9 +59,21 @@ TPreparedTavlet PrepareReplacement(const TMemRec& rec, const TRecordMatch& match
                                  : ReplaceWordIgnoringCase(out.CurReplacement, rec.BaseWord.View(),
                                                            rec.SuffixText[i].View());
     }
-    if (out.CaseAdjust && !out.CurReplacement.empty()) {
-        auto& f = reinterpret_cast<unsigned char&>(out.CurReplacement[0]);
-        f = out.CaseUpper ? cp.Upper(f) : cp.Lower(f);
+    if (out.CaseAdjust) {
+        auto adjust = [&](unsigned char f) {
+            return std::string(1, char(out.CaseUpper ? cp.Upper(f) : cp.Lower(f)));
+        };
+        if (rich) {
+            const RtfReader doc(out.CurReplacement);
+            if (!doc.Text().empty()) {
+                const TTextEdit edit{0, 1, adjust(static_cast<unsigned char>(doc.Text()[0]))};
+                if (edit.Text[0] != doc.Text()[0]) {
+                    out.CurReplacement = doc.Splice(std::span(&edit, 1));
+                }
+            }
+        } else if (!out.CurReplacement.empty()) {
+            out.CurReplacement[0] = adjust(static_cast<unsigned char>(out.CurReplacement[0]))[0];
+        }
     }
     return out;
 }

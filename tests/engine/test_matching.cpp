@@ -315,6 +315,38 @@ TEST(CaseRulesSuffixForm, FirstLetterOfTheSubstitutedText) {
     EXPECT_EQ(rig.Played(), "Received it");
 }
 
+// The first letter of a rich text is its first visible character.
+TEST(CaseRulesRich, FirstVisibleLetterTakesTheTypedCase) {
+    EngineRig rig;
+    rig.settings.UseSuffix = true;
+    rig.settings.CaseSensitive = 1;
+    TMemRec rec = Tavlet("sig", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\b signature\b0\par})");
+    rec.RichText = 1;
+    rig.Add(rec);
+    rig.Open();
+    rig.Type("Sig ");
+    EXPECT_EQ(rig.Played(), R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\b Signature\b0\par})");
+    EXPECT_TRUE(rig.host.played.back().CurRich);
+    rig.Type("sig ");
+    EXPECT_EQ(rig.Played(), R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\b signature\b0\par})");
+}
+
+TEST(CaseRulesRich, NoLowercaseLooksAtTheVisibleText) {
+    EngineRig rig;
+    rig.settings.UseSuffix = true;
+    rig.settings.CaseSensitive = 1;
+    rig.settings.NoLowercase = true;
+    TMemRec rec = Tavlet("sig", R"({\rtf1\ansi Signature\par})");
+    rec.RichText = 1;
+    rig.Add(rec);
+    rig.Open();
+    rig.Type("sig ");
+    EXPECT_EQ(rig.Played(), R"({\rtf1\ansi Signature\par})");
+    rig.settings.NoLowercase = false;
+    rig.Type("sig ");
+    EXPECT_EQ(rig.Played(), R"({\rtf1\ansi signature\par})");
+}
+
 // The erase step, event by event.
 TEST(EraseStep, BackspacesWithTheirDelays) {
     EngineRig rig;
