@@ -1,7 +1,6 @@
 #include "TShell.h"
 
 #include "common/CallTrail.h"
-#include "common/RtfReader.h"
 #include "common/TCodePage.h"
 #include "platform/HookMessages.h"
 #include "platform/TSharedHookData.h"
@@ -197,7 +196,7 @@ void TShell::ShowHint(const engine::THint& hint) {
         hint_->setAttribute(Qt::WA_DeleteOnClose);
     }
     const TCodePage& cp = AnsiCodePage();
-    const std::string text = hint.rich ? RtfPlainText(hint.text) : hint.text;
+    const std::string& text = hint.text; // the engine gives rich text as plain text
     hint_->ShowHint(QString::fromStdString(cp.ToUtf8(hint.name)),
                     QString::fromStdString(cp.ToUtf8(text)), engineSettings_.HintPosition);
 }
