@@ -25,9 +25,9 @@ public:
 
     const TMemRecArray& Table() const { return *table_; }
 
-    // The table's rows changed (added, removed, renamed, reordered): the
-    // index is rebuilt before the next lookup. A change of the row count is
-    // noticed without this call.
+    // The index is rebuilt before the next lookup. Changes made through the
+    // table's own operations are noticed without this call (its generation
+    // moves on); this is for changes made behind its back.
     void Invalidate() { valid_ = false; }
 
     TFileMatch MatchTavlet(const TMatchQuery& query, TScopeTest& scope, bool useIndex = true);
