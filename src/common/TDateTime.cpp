@@ -1,5 +1,6 @@
 #include "TDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
@@ -74,6 +75,11 @@ TDateTime EncodeDateTime(const TDateTimeFields& f) {
 }
 
 TDateTimeFields DecodeDateTime(TDateTime value) {
+    // A value from a damaged file: no date at all, or far outside the calendar.
+    if (std::isnan(value)) {
+        value = 0;
+    }
+    value = std::clamp(value, MinDateTime, MaxDateTime);
     // Whole milliseconds first, so that 23:59:59.9996 carries into the next day.
     const auto total = static_cast<std::int64_t>(std::llround(value * MSecsPerDay));
     const std::int64_t perDay = static_cast<std::int64_t>(MSecsPerDay);

@@ -13,6 +13,14 @@ using TDateTime = double;
 inline constexpr double MSecsPerDay = 86400000.0;
 // 1 January 1970 as a TDateTime.
 inline constexpr double UnixDateDelta = 25569.0;
+// 1 January 0001 00:00 and 31 December 9999 23:59:59.999, the calendar's ends.
+inline constexpr double MinDateTime = -693593.0;
+inline constexpr double MaxDateTime = 2958465.99999999;
+
+// Whether value is a date-time of the calendar (finite, years 1 to 9999).
+inline bool IsValidDateTime(TDateTime value) {
+    return value >= MinDateTime && value <= MaxDateTime; // false for NaN
+}
 
 struct TDateTimeFields {
     int Year = 1899, Month = 12, Day = 30;
@@ -28,7 +36,8 @@ TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
 TDateTime EncodeDateTime(const TDateTimeFields& fields);
 
-// Rounded to the millisecond, like the files' readers do it.
+// Rounded to the millisecond, like the files' readers do it. A value outside
+// the calendar (or not a number) decodes as the nearest end (or as 0).
 TDateTimeFields DecodeDateTime(TDateTime value);
 
 bool IsLeapYear(int year);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 using namespace tavlets;
 
@@ -92,4 +93,23 @@ TEST(TDateTime, SystemClockUsesLocalTime) {
     EXPECT_NEAR(now, expected, 5.0 / 86400.0);
     ::unsetenv("TZ");
     ::tzset();
+}
+
+TEST(TDateTime, ValuesOutsideTheCalendarDecodeSafely) {
+    struct Case {
+        TDateTime value;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "1899-12-30 00:00:00.000 w7"},
+        {std::numeric_limits<double>::infinity(), "9999-12-31 23:59:59.999 w6"},
+        {1e300, "9999-12-31 23:59:59.999 w6"},
+        {-1e18, "0001-01-01 00:00:00.000 w2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Show(DecodeDateTime(c.value)), c.fields) << c.value;
+    }
+    EXPECT_FALSE(IsValidDateTime(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(IsValidDateTime(3e6));
+    EXPECT_TRUE(IsValidDateTime(45000.5));
 }
