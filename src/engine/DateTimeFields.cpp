@@ -233,4 +233,9 @@ std::string ExpandDateTimeFieldsRtf(std::string_view rtf, TDateTime now,
     return result;
 }
 
+std::string ExpandDateTimeFields(std::string_view text, bool rich, TDateTime now,
+                                 const TFormatSettings& fs) {
+    return rich ? ExpandDateTimeFieldsRtf(text, now, fs) : ExpandDateTimeFields(text, now, fs);
+}
+
 } // namespace tavlets::engine

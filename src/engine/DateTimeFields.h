@@ -40,4 +40,8 @@ std::string ExpandDateTimeFields(std::string_view text, TDateTime now, const TFo
 // stays.
 std::string ExpandDateTimeFieldsRtf(std::string_view rtf, TDateTime now, const TFormatSettings& fs);
 
+// One of the two above, as the replacement is rich or plain.
+std::string ExpandDateTimeFields(std::string_view text, bool rich, TDateTime now,
+                                 const TFormatSettings& fs);
+
 } // namespace tavlets::engine

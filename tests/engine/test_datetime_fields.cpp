@@ -405,3 +405,12 @@ TEST(DateTimeFieldsRtf, ResultsAreEscapedForRtf) {
     const std::string rtf = R"({\rtf1 <DT:"\{x\}\\"\'01F:00:1:>})";
     EXPECT_EQ(ExpandDateTimeFieldsRtf(rtf, now, English()), R"({\rtf1 \{x\}\\})");
 }
+
+TEST(DateTimeFieldsRtf, RichOrPlainByTheFlag) {
+    const TDateTime now = At(2024, 3, 5, 13, 7, 9);
+    const std::string rtf = R"({\rtf1\b <DD\{YF000\}>})";
+    EXPECT_EQ(ExpandDateTimeFields(rtf, true, now, English()), R"({\rtf1\b 05})");
+    // As plain text the escaped braces are no tag.
+    EXPECT_EQ(ExpandDateTimeFields(rtf, false, now, English()), rtf);
+    EXPECT_EQ(ExpandDateTimeFields("<DD{YF000}>", false, now, English()), "05");
+}
