@@ -169,6 +169,14 @@ void TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
 
 void TPlayback::PlayByKeyboard(std::string_view text, std::uint32_t d) {
     const std::vector<PlaybackStep> steps = ParseKeyCommands(text);
+    std::string
+        typed; // the characters the layout is asked for, so missing ones can be bound at once
+    for (const PlaybackStep& step : steps) {
+        if (const auto* c = std::get_if<LayoutChar>(&step)) {
+            typed.push_back(c->c);
+        }
+    }
+    keys_.PrepareText(typed);
     clock_.Sleep(0);
     for (const PlaybackStep& step : steps) {
         if (abortPlayback_) {

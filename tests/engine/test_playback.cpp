@@ -255,3 +255,9 @@ TEST_F(Playback, LongWaitsAreNotCutShort) {
     Make().DoTextType("<IMSD:4294968>", false, false, 0);
     EXPECT_EQ(fake_.clock.NowMicroseconds() - start, 4294968000u);
 }
+
+TEST_F(Playback, TheCharactersOfAKeyboardRunAreAnnouncedFirst) {
+    Play("a<TAB>\xE9" "b<CONTROL>c");
+    ASSERT_EQ(fake_.keys.Prepared().size(), 1u);
+    EXPECT_EQ(fake_.keys.Prepared()[0], "abc"); // no commands, no Alt-code characters
+}

@@ -20,6 +20,10 @@ public:
     bool IsKeyDownLogical(platform::VirtualKey key) override;
     bool CapsLockOn() override { return capsLock_; }
     std::optional<platform::KeyScan> ScanChar(char c) override;
+    void PrepareText(std::string_view text) override { prepared_.emplace_back(text); }
+
+    // The runs of text announced with PrepareText, in order.
+    const std::vector<std::string>& Prepared() const { return prepared_; }
 
     // The user holds the key down (physically) ...
     void HoldKey(platform::VirtualKey key) { held_[key] = -1; }
@@ -48,6 +52,7 @@ private:
     std::map<char, std::optional<platform::KeyScan>> layout_;
     bool capsLock_ = false;
     int polls_ = 0;
+    std::vector<std::string> prepared_;
 };
 
 } // namespace tavlets::fake
