@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
             XRefreshKeyboardMapping(&ev.xmapping);
             break;
         case KeyPress: {
+            if (ev.xkey.state & (ControlMask | Mod1Mask)) {
+                break; // shortcuts type nothing into a text box
+            }
             char buf[32];
             KeySym sym = NoSymbol;
             XLookupString(&ev.xkey, buf, sizeof buf, &sym, nullptr);

@@ -1,0 +1,103 @@
+#include "UserKeyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+namespace tavlets::testing {
+
+UserKeyboard::UserKeyboard() : display_(XOpenDisplay(nullptr)) {}
+
+UserKeyboard::~UserKeyboard() {
+    if (display_) {
+        XCloseDisplay(display_);
+    }
+}
+
+void UserKeyboard::Key(const std::string& keysym, bool press) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code != 0) {
+        XTestFakeKeyEvent(display_, code, press ? True : False, CurrentTime);
+    }
+}
+
+void UserKeyboard::Tap(const std::string& keysym, bool shift, bool ctrl, bool alt) {
+    if (shift) {
+        Key("Shift_L", true);
+    }
+    if (ctrl) {
+        Key("Control_L", true);
+    }
+    if (alt) {
+        Key("Alt_L", true);
+    }
+    Key(keysym, true);
+    Key(keysym, false);
+    if (alt) {
+        Key("Alt_L", false);
+    }
+    if (ctrl) {
+        Key("Control_L", false);
+    }
+    if (shift) {
+        Key("Shift_L", false);
+    }
+    XSync(display_, False);
+}
+
+void UserKeyboard::Click() {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void UserKeyboard::Focus(unsigned long window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+MessageWindow::MessageWindow() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) {
+        return;
+    }
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    atom_ = XInternAtom(display_, platform::x11::HookMessageAtomName, False);
+    XSync(display_, False);
+}
+
+MessageWindow::~MessageWindow() {
+    if (display_) {
+        XCloseDisplay(display_);
+    }
+}
+
+std::optional<platform::x11::HookMessage> MessageWindow::Next(int timeoutMs) {
+    for (;;) {
+        while (XPending(display_) > 0) {
+            XEvent ev;
+            XNextEvent(display_, &ev);
+            if (ev.type == ClientMessage) {
+                if (auto m = platform::x11::DecodeHookMessage(
+                        std::uint32_t(ev.xclient.message_type), std::uint32_t(atom_),
+                        ev.xclient.format, ev.xclient.data.l)) {
+                    return m;
+                }
+            }
+        }
+        pollfd pfd{ConnectionNumber(display_), POLLIN, 0};
+        if (poll(&pfd, 1, timeoutMs) <= 0) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::vector<platform::x11::HookMessage> MessageWindow::Drain(int quietMs) {
+    std::vector<platform::x11::HookMessage> all;
+    while (auto m = Next(quietMs)) {
+        all.push_back(*m);
+    }
+    return all;
+}
+
+} // namespace tavlets::testing

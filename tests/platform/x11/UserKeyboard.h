@@ -1,0 +1,52 @@
+#pragma once
+// The user at the keyboard and mouse, for hook tests: keys and clicks through
+// XTest on a connection of its own, never through the program's key sender.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/HookClientMessage.h"
+
+struct _XDisplay;
+
+namespace tavlets::testing {
+
+class UserKeyboard {
+public:
+    UserKeyboard();
+    ~UserKeyboard();
+    bool Open() const { return display_ != nullptr; }
+
+    // Presses and releases the key of the keysym name ("a", "Escape",
+    // "dead_acute"), with the modifiers held around it.
+    void Tap(const std::string& keysym, bool shift = false, bool ctrl = false, bool alt = false);
+    void Click();
+    // Gives the input focus to a window (as clicking into it would).
+    void Focus(unsigned long window);
+
+private:
+    void Key(const std::string& keysym, bool press);
+    ::_XDisplay* display_ = nullptr;
+};
+
+// A window that stands for the program's main window: it receives the hook's
+// client messages.
+class MessageWindow {
+public:
+    MessageWindow();
+    ~MessageWindow();
+    unsigned long Id() const { return window_; }
+    // The next hook message, or nothing within the time.
+    std::optional<platform::x11::HookMessage> Next(int timeoutMs = 2000);
+    // Every hook message until none comes for quietMs.
+    std::vector<platform::x11::HookMessage> Drain(int quietMs = 300);
+
+private:
+    ::_XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    unsigned long atom_ = 0;
+};
+
+} // namespace tavlets::testing
