@@ -9,12 +9,15 @@
 
 namespace tavlets::testing {
 
-TargetWindow::TargetWindow(const std::string& title) {
+TargetWindow::TargetWindow(const std::string& title, bool wmNameOnly) {
     char pattern[] = "/tmp/tavlets-target-XXXXXX";
     dir_ = mkdtemp(pattern) ? pattern : "/tmp";
     path_ = dir_ + "/typed.txt";
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{TAVLETS_TYPING_TARGET, path_, title});
+    std::vector<std::string> argv{TAVLETS_TYPING_TARGET, path_, title};
+    if (wmNameOnly) {
+        argv.push_back("--wm-name-only");
+    }
+    process_ = std::make_unique<ChildProcess>(argv);
     ready_ = WaitForFile(path_ + ".ready", 10000);
 }
 

@@ -10,7 +10,7 @@ namespace tavlets::testing {
 
 class TargetWindow {
 public:
-    explicit TargetWindow(const std::string& title = "Typing Target");
+    explicit TargetWindow(const std::string& title = "Typing Target", bool wmNameOnly = false);
     ~TargetWindow();
     bool Ready() const { return ready_; }
     std::string Text() const { return ReadFile(path_); }

@@ -2,7 +2,8 @@
 // text it received (as a text box would: Backspace deletes, Enter is a line
 // break) in a file, rewritten after every key. Keys are read as any Xlib
 // program reads them, with XLookupString and the server's keymap.
-//   x11_typing_target OUTPUT-FILE [TITLE]
+//   x11_typing_target OUTPUT-FILE [TITLE [--wm-name-only]]
+// With --wm-name-only the title is set as compound text in WM_NAME alone.
 // OUTPUT-FILE.ready appears once the window has the focus.
 
 #include <X11/Xlib.h>
@@ -55,7 +56,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 400, 120, 1, 0, 0xffffff);
-    Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+    if (argc > 3 && std::string(argv[3]) == "--wm-name-only") {
+        char* list[] = {const_cast<char*>(title)};
+        XTextProperty text{};
+        if (Xutf8TextListToTextProperty(d, list, 1, XCompoundTextStyle, &text) >= Success) {
+            XSetWMName(d, w, &text);
+            XFree(text.value);
+        }
+    } else {
+        Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+    }
     XSelectInput(d, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
     XMapRaised(d, w);
     std::string text;
