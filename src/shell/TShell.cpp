@@ -23,10 +23,10 @@ const QString kResumeCaption = QStringLiteral("Re&sume Tavlets");
 } // namespace
 
 TShell::TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
-               engine::TEngineServices& services, engine::TKeyIntake& intake,
-               engine::TPlayback& playback, QWidget& mainWindow, QObject* parent)
+               engine::TEngineServices& services, engine::TPlayback& playback,
+               QWidget& mainWindow, QObject* parent)
     : QObject(parent), settings_(settings), engineSettings_(engineSettings), services_(services),
-      intake_(intake), playback_(playback), mainWindow_(&mainWindow) {
+      playback_(playback), mainWindow_(&mainWindow) {
     taskIcon_.SetToolTip(kTitle);
     BuildTrayMenu();
     taskIcon_.SetMenu(&trayMenu_);
@@ -67,7 +67,9 @@ void TShell::BuildTrayMenu() {
 void TShell::HookMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
     switch (message) {
     case platform::UM_HOOKCHAR:
-        intake_.IncomingTVKey(static_cast<std::uint8_t>(wParam), lParam == 1);
+        if (intake_) {
+            intake_->IncomingTVKey(static_cast<std::uint8_t>(wParam), lParam == 1);
+        }
         break;
     case platform::UM_HOOKACTIVATE:
         DoProgActivate();

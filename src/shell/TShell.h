@@ -26,8 +26,11 @@ class TShell : public QObject, public engine::TIntakeHost {
     Q_OBJECT
 public:
     TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
-           engine::TEngineServices& services, engine::TKeyIntake& intake,
-           engine::TPlayback& playback, QWidget& mainWindow, QObject* parent = nullptr);
+           engine::TEngineServices& services, engine::TPlayback& playback, QWidget& mainWindow,
+           QObject* parent = nullptr);
+
+    // The intake that typed characters go to (it plays through this shell).
+    void AttachIntake(engine::TKeyIntake& intake) { intake_ = &intake; }
 
     // A message of the keyboard hook (or the program's own UM_RELOAD).
     void HookMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
@@ -73,7 +76,7 @@ private:
     const TShellSettings& settings_;
     const engine::TEngineSettings& engineSettings_;
     engine::TEngineServices& services_;
-    engine::TKeyIntake& intake_;
+    engine::TKeyIntake* intake_ = nullptr;
     engine::TPlayback& playback_;
     QPointer<QWidget> mainWindow_;
     TTaskIcon taskIcon_;

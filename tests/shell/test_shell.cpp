@@ -51,8 +51,9 @@ protected:
     engine::TPlayback playback_{fake_.keys,       fake_.clock, fake_.clipboard, fake_.hook, prompt_,
                                 engine_.Playback, {}};
     QMainWindow window_;
-    TShell shell_{settings_, engine_, services_, intake_, playback_, window_};
+    TShell shell_{settings_, engine_, services_, playback_, window_};
     engine::TKeyIntake intake_{engine_, finder_, services_, shell_};
+    bool attached_ = (shell_.AttachIntake(intake_), true);
 };
 
 } // namespace

@@ -1,0 +1,30 @@
+// tavlet: the main program of Tavlets.
+
+#include "TCommandLine.h"
+#include "TTavletApp.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    using tavlets::shell::TCommandLine;
+    const TCommandLine line(std::vector<std::string>(argv + 1, argv + argc));
+    for (unsigned seconds : line.DelaySeconds()) {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavlets"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    tavlets::shell::TTavletApp tavlet(line, n > 0 ? std::string(self, std::size_t(n)) : argv[0]);
+    if (!tavlet.Start()) {
+        return tavlet.ExitCode();
+    }
+    return QApplication::exec();
+}
