@@ -16,13 +16,19 @@ if(TAVLETS_SANITIZE)
     target_link_options(tavlets_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# tavlets_add_test(NAME sources... LIBS libs...)
-# One test executable per tested unit; CTest lists each GoogleTest case.
+# tavlets_add_test(NAME sources... LIBS libs... [SERIAL])
+# One test executable per tested unit; CTest lists each GoogleTest case. SERIAL
+# tests run alone: those that time a real X server's key handling.
 function(tavlets_add_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE tavlets_options ${ARG_LIBS} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
+    set(serial "")
+    if(ARG_SERIAL)
+        set(serial RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "TAVLETS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+                         PROPERTIES ENVIRONMENT "TAVLETS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+                                    ${serial})
 endfunction()
