@@ -27,11 +27,17 @@ class X11KeySender : public KeySender {
 public:
     struct Options {
         // After binding keysyms to spare keycodes: time for the clients to
-        // take the new mapping before the keys follow.
+        // take the new mapping before the keys follow (measured: without it
+        // the first characters of a run were lost now and then).
         std::chrono::microseconds BindPause{2000};
         // After a run that used spare keycodes: time for the target to read
-        // its key events before the keycodes are given back.
-        std::chrono::microseconds RestoreWait{60000};
+        // its key events before the keycodes are given back. A client reads
+        // a mapping change as soon as it arrives, before the key events
+        // queued ahead of it, so the target must be through its backlog.
+        // Measured under Xvfb with the test target (75 characters, 70 of them
+        // on spare keycodes): 0-5 ms lost characters, 20 ms still lost some
+        // in 2 of 5 runs, 60 ms none in 10 runs; 100 ms leaves a margin.
+        std::chrono::microseconds RestoreWait{100000};
         // How to wait; the program passes a wait that keeps processing its
         // messages. Empty = sleep.
         std::function<void(std::chrono::microseconds)> Wait;
