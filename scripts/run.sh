@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the release programs and starts Tavlets.
-# For now the command-line tool is what runs: it shows its help.
+#
+# With a desktop ($DISPLAY set) Tavlets starts there with your settings and files.
+# Without one, a private virtual display is started and one real expansion is
+# shown: a small typing window is put in front, "x//sig" is typed as a user types
+# it, and what the window received is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +13,51 @@ if [ "${TAVLETS_SKIP_INSTALL:-0}" != 1 ]; then
 fi
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/src/tools/tavletctl/tavletctl --help
+bin=build/release
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec "$bin/src/shell/tavlet" "$@"
+fi
+
+demo=$(mktemp -d /tmp/tavlets-demo.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$demo"
+}
+trap cleanup EXIT
+
+# A private home, so the demonstration touches none of your settings.
+export HOME="$demo/home" XDG_CONFIG_HOME="$demo/home/.config" XDG_DATA_HOME="$demo/home/.local/share"
+export XDG_RUNTIME_DIR="$demo/run" TAVLETS_USER_HIVE="$demo/user.reg" TAVLETS_MACHINE_HIVE="$demo/machine.reg"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+exec 3> "$demo/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$demo/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$demo/display")"
+echo "Started a private virtual display $DISPLAY"
+
+"$bin/src/tools/tavletctl/tavletctl" add "$demo/demo.tvx" sig "Best regards,
+Ann Example" --yes >/dev/null
+echo "Tavlet file with 'sig' -> 'Best regards,<Enter>Ann Example'"
+
+"$bin/tests/platform/x11/x11_typing_target" "$demo/typed.txt" "Typing Target" &
+pids+=($!)
+for _ in $(seq 50); do [ -e "$demo/typed.txt.ready" ] && break; sleep 0.1; done
+
+"$bin/src/shell/tavlet" /HIDE /F "$demo/demo.tvx" >"$demo/tavlet.log" 2>&1 &
+pids+=($!)
+sleep 2
+
+echo "Typing 'x//sig' into the typing window..."
+xdotool type --delay 40 'x//sig'
+for _ in $(seq 50); do grep -q "Example" "$demo/typed.txt" 2>/dev/null && break; sleep 0.1; done
+sleep 0.3
+echo "The typing window received:"
+echo "----"
+cat "$demo/typed.txt"
+echo
+echo "----"
+grep -q "xBest regards," "$demo/typed.txt"

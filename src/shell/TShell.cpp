@@ -23,8 +23,8 @@ const QString kResumeCaption = QStringLiteral("Re&sume Tavlets");
 } // namespace
 
 TShell::TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
-               engine::TEngineServices& services, engine::TPlayback& playback,
-               QWidget& mainWindow, QObject* parent)
+               engine::TEngineServices& services, engine::TPlayback& playback, QWidget& mainWindow,
+               QObject* parent)
     : QObject(parent), settings_(settings), engineSettings_(engineSettings), services_(services),
       playback_(playback), mainWindow_(&mainWindow) {
     taskIcon_.SetToolTip(kTitle);
@@ -102,6 +102,19 @@ void TShell::ApplySettings() {
     }
     ShowTrayPicture();
     taskIcon_.SetActive(settings_.UseTray);
+    if (hotKeys_.Unregister) {
+        hotKeys_.Unregister(0);
+    }
+    if (const std::optional<THotKey> key = ParseHotKeyText(settings_.HotKey);
+        key && hotKeys_.Register) {
+        hotKeys_.Register(0, *key);
+    }
+}
+
+void TShell::HotKeyPressed(int id) {
+    if (id == 0) {
+        ToggleSuspend();
+    }
 }
 
 void TShell::DoProgActivate() {

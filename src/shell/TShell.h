@@ -4,6 +4,7 @@
 // icon and its menu, suspends and resumes, and shows or hides the window.
 
 #include "THintWindow.h"
+#include "THotKeyText.h"
 #include "TShellSettings.h"
 #include "TTaskIcon.h"
 
@@ -28,6 +29,15 @@ public:
     TShell(const TShellSettings& settings, const engine::TEngineSettings& engineSettings,
            engine::TEngineServices& services, engine::TPlayback& playback, QWidget& mainWindow,
            QObject* parent = nullptr);
+
+    // How the shell grabs its global hot keys (the desktop's part).
+    struct HotKeyRegistrar {
+        std::function<bool(int id, const THotKey& key)> Register;
+        std::function<void(int id)> Unregister;
+    };
+    void SetHotKeys(HotKeyRegistrar registrar) { hotKeys_ = std::move(registrar); }
+    // A registered hot key was pressed: 0 suspends or resumes.
+    void HotKeyPressed(int id);
 
     // The intake that typed characters go to (it plays through this shell).
     void AttachIntake(engine::TKeyIntake& intake) { intake_ = &intake; }
@@ -85,6 +95,7 @@ private:
     bool playbackRunning_ = false;
     bool activating_ = false;
     QPointer<THintWindow> hint_;
+    HotKeyRegistrar hotKeys_;
 };
 
 } // namespace tavlets::shell

@@ -236,6 +236,21 @@ bool TTavletApp::StartEngine() {
             shell_->HookMessage(m, w, l);
         });
     qApp->installNativeEventFilter(filter_.get());
+    hotKeys_ = platform::x11::X11HotKeys::Open(nullptr, &error);
+    if (hotKeys_) {
+        shell_->SetHotKeys(
+            {[this](int id, const THotKey& key) {
+                 return hotKeys_->Register(id, key.Key, {key.Shift, key.Ctrl, key.Alt, false});
+             },
+             [this](int id) { hotKeys_->Unregister(id); }});
+        hotKeyNotifier_ =
+            std::make_unique<QSocketNotifier>(hotKeys_->FileDescriptor(), QSocketNotifier::Read);
+        connect(hotKeyNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+            for (int id : hotKeys_->Pressed()) {
+                shell_->HotKeyPressed(id);
+            }
+        });
+    }
     shell_->ApplySettings();
     return true;
 }

@@ -19,10 +19,12 @@
 #include "platform/posix/XdgFolders.h"
 #include "platform/x11/PosixSharedHookMemory.h"
 #include "platform/x11/X11ForegroundWindow.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "store/TDatabase.h"
 
 #include <QMainWindow>
+#include <QSocketNotifier>
 
 #include <memory>
 
@@ -81,6 +83,8 @@ private:
     std::unique_ptr<TShell> shell_;
     std::unique_ptr<engine::TKeyIntake> intake_;
     std::unique_ptr<TNativeHookFilter> filter_;
+    std::unique_ptr<platform::x11::X11HotKeys> hotKeys_;
+    std::unique_ptr<QSocketNotifier> hotKeyNotifier_;
 };
 
 } // namespace tavlets::shell

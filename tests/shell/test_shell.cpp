@@ -174,3 +174,29 @@ TEST_F(Shell, SuffixModeShowsTheHintUntilTheNextCharacter) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shell_.Hint(), nullptr);
 }
+
+TEST_F(Shell, TheSuspendHotKeyIsGrabbedFromTheSettings) {
+    std::vector<std::pair<int, THotKey>> grabbed;
+    std::vector<int> released;
+    shell_.SetHotKeys({[&](int id, const THotKey& key) {
+                           grabbed.emplace_back(id, key);
+                           return true;
+                       },
+                       [&](int id) { released.push_back(id); }});
+    settings_.HotKey = "Alt+`";
+    shell_.ApplySettings();
+    ASSERT_EQ(grabbed.size(), 1u);
+    EXPECT_EQ(grabbed[0].first, 0);
+    EXPECT_EQ(grabbed[0].second, (THotKey{192, false, false, true}));
+    EXPECT_EQ(released, std::vector<int>{0});
+
+    settings_.HotKey = "None";
+    shell_.ApplySettings();
+    EXPECT_EQ(grabbed.size(), 1u); // nothing grabbed
+    EXPECT_EQ(released.size(), 2u);
+
+    shell_.HotKeyPressed(0);
+    EXPECT_TRUE(shell_.Suspended());
+    shell_.HotKeyPressed(0);
+    EXPECT_FALSE(shell_.Suspended());
+}
