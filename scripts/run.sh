@@ -40,7 +40,7 @@ export DISPLAY=":$(head -n1 "$demo/display")"
 echo "Started a private virtual display $DISPLAY"
 
 "$bin/src/tools/tavletctl/tavletctl" add "$demo/demo.tvx" sig "Best regards,
-Ann Example" --yes >/dev/null
+Ann Example" --yes >/dev/null 2>&1
 echo "Tavlet file with 'sig' -> 'Best regards,<Enter>Ann Example'"
 
 "$bin/tests/platform/x11/x11_typing_target" "$demo/typed.txt" "Typing Target" &
