@@ -19,9 +19,8 @@ namespace {
 
 const char* const OpenCaption = "Tavlets OpenDatafile";
 
-// A full load reads the data area in one piece up to this size; larger files
-// are read chunk by chunk.
-constexpr std::uint64_t LoadCacheLimit = 512ull << 20;
+// The window through which a full load reads the data area.
+constexpr std::uint64_t LoadWindowSize = 1ull << 20;
 
 std::string ParentFolder(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -257,8 +256,8 @@ void TDataFile::FailLoad(const std::string& why) {
     rows_.Clear();
     rows_.Pack();
     rowIndexValid_ = false;
-    loadCache_.clear();
-    loadCache_.shrink_to_fit();
+    window_.reset();
+    windowSize_ = 0;
     loadCacheActive_ = false;
 }
 
@@ -282,18 +281,18 @@ bool TDataFile::LoadChanged() {
         return false;
     }
 
-    loadCacheActive_ = false;
-    if (dataEnd - HeaderSize <= LoadCacheLimit) {
-        loadCache_.resize(dataEnd - HeaderSize);
-        if (file_->ReadAt(HeaderSize, loadCache_.data(), loadCache_.size()) == loadCache_.size()) {
-            loadCacheActive_ = true;
-        }
-    }
+    window_.reset(new char[LoadWindowSize]);
+    windowStart_ = 0;
+    windowSize_ = 0;
+    windowHits_ = 0;
+    windowMisses_ = 0;
+    loadDataEnd_ = dataEnd;
+    loadCacheActive_ = true;
     LoadDirectoryInternal();
     const auto fault = SyncRecords();
     loadCacheActive_ = false;
-    loadCache_.clear();
-    loadCache_.shrink_to_fit();
+    window_.reset();
+    windowSize_ = 0;
     if (fault) {
         FailLoad(*fault);
         return false;
@@ -314,11 +313,28 @@ bool TDataFile::ReadEntry(int index, std::uint64_t count, void* buffer) {
     if (count == 0) {
         return true;
     }
+    const std::uint64_t offset = std::uint64_t(e.Offset);
     if (loadCacheActive_) {
-        std::memcpy(buffer, loadCache_.data() + (std::uint64_t(e.Offset) - HeaderSize), count);
-        return true;
+        if (offset >= windowStart_ && offset + count <= windowStart_ + windowSize_) {
+            ++windowHits_;
+            std::memcpy(buffer, window_.get() + (offset - windowStart_), count);
+            return true;
+        }
+        ++windowMisses_;
+        const bool scattered = windowMisses_ > 64 && windowHits_ < 4 * windowMisses_;
+        if (count <= LoadWindowSize && !scattered) {
+            windowStart_ = offset;
+            windowSize_ =
+                file_->ReadAt(offset, window_.get(),
+                              std::min<std::uint64_t>(LoadWindowSize, loadDataEnd_ - offset));
+            if (count <= windowSize_) {
+                std::memcpy(buffer, window_.get(), count);
+                return true;
+            }
+            return false;
+        }
     }
-    return file_->ReadAt(std::uint64_t(e.Offset), buffer, count) == count;
+    return file_->ReadAt(offset, buffer, count) == count;
 }
 
 void TDataFile::WriteHeaderBlock() {

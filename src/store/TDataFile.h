@@ -159,8 +159,16 @@ private:
     mutable std::unordered_map<std::int32_t, int> rowIndex_;
     mutable bool rowIndexValid_ = false;
 
-    // The data area read in one piece during a full load.
-    std::vector<char> loadCache_;
+    // During a full load chunks are served from a window of the data area
+    // read in one piece: files written front to back are read in a few large
+    // reads into one reused buffer. Where the window keeps missing (chunks
+    // scattered by reuse), each chunk is read on its own.
+    std::unique_ptr<char[]> window_;
+    std::uint64_t windowStart_ = 0;
+    std::uint64_t windowSize_ = 0;
+    std::uint64_t loadDataEnd_ = 0;
+    int windowHits_ = 0;
+    int windowMisses_ = 0;
     bool loadCacheActive_ = false;
 
     std::mt19937 random_{std::random_device{}()};

@@ -65,6 +65,17 @@ void TDataFile::LoadDirectoryInternal() {
     if (!rowIndexValid_) {
         IndexRows();
     }
+    // Room for every tavlet in one allocation; rows not needed (ids already
+    // present, or listed twice in a damaged file) are dropped at the end.
+    int tavletEntries = 0;
+    for (const TChunkEntry& e : directory_.Entries()) {
+        tavletEntries += e.IsLive() && e.Kind == ckTavlet ? 1 : 0;
+    }
+    const int firstNew = rows_.Count();
+    int used = firstNew;
+    if (tavletEntries > 0) {
+        rows_.SetAt(firstNew + tavletEntries - 1, TMemRec());
+    }
     for (int i = 0; i < directory_.Count(); ++i) {
         const TChunkEntry& e = directory_.Entry(i);
         if (!e.IsLive()) {
@@ -79,11 +90,11 @@ void TDataFile::LoadDirectoryInternal() {
             }
             categories_.Insert(std::to_string(rec.ID), rec);
         } else if (e.Kind == ckTavlet) {
-            int row = IndexOfRow(e.ID);
+            auto found = rowIndex_.find(e.ID);
+            int row = found == rowIndex_.end() ? -1 : found->second;
             if (row < 0) {
-                TMemRec fresh;
-                fresh.RecordId = e.ID;
-                row = rows_.AddRec(fresh);
+                row = used++;
+                rows_.ItemPtr(row)->RecordId = e.ID;
                 rowIndex_.emplace(e.ID, row);
             }
             TMemRec& r = *rows_.ItemPtr(row);
@@ -100,6 +111,9 @@ void TDataFile::LoadDirectoryInternal() {
             }
             r.SetNotesHead(std::string_view(notes, notesLength));
         }
+    }
+    if (used < rows_.Count()) {
+        rows_.Delete(used, rows_.Count() - used);
     }
 }
 

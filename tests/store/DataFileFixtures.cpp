@@ -118,7 +118,8 @@ Bytes OldFile(int version, const std::vector<OldTavlet>& tavlets) {
     return file;
 }
 
-Bytes File2003(const std::vector<RawChunk>& chunks, std::int32_t changeCount) {
+Bytes File2003(const std::vector<RawChunk>& chunks, std::int32_t changeCount,
+               bool reverseDirectory) {
     Bytes file(24, '\0');
     std::memcpy(file.data(), "tv20", 4);
     PutU32(file, 4, 2003);
@@ -131,7 +132,7 @@ Bytes File2003(const std::vector<RawChunk>& chunks, std::int32_t changeCount) {
         PutU32(e, 6, std::uint32_t(file.size()));
         PutU32(e, 10, std::uint32_t(c.data.size()));
         file += c.data;
-        directory += e;
+        directory = reverseDirectory ? e + directory : directory + e;
     }
     file += directory;
     PutU32(file, 8, std::uint32_t(chunks.size()));

@@ -46,7 +46,9 @@ struct RawChunk {
     std::int32_t id = 0;
     Bytes data;
 };
-Bytes File2003(const std::vector<RawChunk>& chunks, std::int32_t changeCount = 0);
+// With reverseDirectory the directory lists the chunks last to first.
+Bytes File2003(const std::vector<RawChunk>& chunks, std::int32_t changeCount = 0,
+               bool reverseDirectory = false);
 
 // A 396-byte tavlet record with a name, a text length and a category.
 Bytes TavletRecord(const std::string& name, std::uint32_t replLen, std::int32_t category = -1);

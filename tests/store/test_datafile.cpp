@@ -447,3 +447,35 @@ TEST_F(DataFile, SortsByColumn) {
     // The id index follows the new order.
     EXPECT_EQ(file.Rows().Get(file.IndexOfRow(4)).Name.Str(), "bravo");
 }
+
+// A load reads the data area through a window; chunks listed out of file order
+// and chunks larger than the window load the same.
+TEST_F(DataFile, LoadsScatteredAndLargeChunks) {
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "directory in reverse file order" : "directory in file order");
+        std::vector<RawChunk> chunks;
+        for (int id = 0; id < 300; ++id) {
+            const std::string text =
+                id == 7 ? std::string(3 << 20, 'L') : "text " + std::to_string(id);
+            chunks.push_back(
+                {1, 2, id, TavletRecord("n" + std::to_string(id), std::uint32_t(text.size()))});
+            chunks.push_back({1, 3, id, text});
+            chunks.push_back({1, 4, id, "notes " + std::to_string(id)});
+        }
+        const std::string path = PathOf(reverse ? "reverse.tvx" : "forward.tvx");
+        WriteFileBytes(path, File2003(chunks, 0, reverse));
+        TDataFile file(files_, prompt_, path, true);
+        ASSERT_EQ(file.Status(), dfsReady) << file.LastError();
+        ASSERT_EQ(file.Rows().Count(), 300);
+        for (int id = 0; id < 300; ++id) {
+            const TMemRec& row = file.Rows().Get(file.IndexOfRow(id));
+            EXPECT_EQ(row.Name.Str(), "n" + std::to_string(id));
+            EXPECT_EQ(row.NotesHead.Str(), "notes " + std::to_string(id));
+            if (id == 7) {
+                EXPECT_EQ(row.Replacement(), std::string(3 << 20, 'L'));
+            } else {
+                EXPECT_EQ(row.Replacement(), "text " + std::to_string(id));
+            }
+        }
+    }
+}
