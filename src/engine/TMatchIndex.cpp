@@ -3,7 +3,7 @@
 #include "common/TCodePage.h"
 
 #include <algorithm>
-#include <deque>
+#include <bitset>
 
 namespace tavlets::engine {
 
@@ -20,9 +20,8 @@ std::size_t EdgeSlot(std::uint64_t key, std::size_t mask) {
 } // namespace
 
 void TMatchIndex::Clear() {
-    nodes_.assign(1, Node{});
-    edgeKeys_.assign(1024, 0);
-    edgeTargets_.assign(1024, 0);
+    nameOf_.assign(1, -1);
+    edges_.assign(1024, Edge{});
     edgeCount_ = 0;
     rootEdges_.fill(-1);
     nameStart_.clear();
@@ -37,12 +36,13 @@ std::int32_t TMatchIndex::Child(std::int32_t node, unsigned char c) const {
         return rootEdges_[c];
     }
     const std::uint64_t key = EdgeKey(node, c);
-    const std::size_t mask = edgeKeys_.size() - 1;
+    const std::size_t mask = edges_.size() - 1;
     for (std::size_t slot = EdgeSlot(key, mask);; slot = (slot + 1) & mask) {
-        if (edgeKeys_[slot] == key) {
-            return edgeTargets_[slot];
+        const Edge& edge = edges_[slot];
+        if (edge.key == key) {
+            return edge.target;
         }
-        if (edgeKeys_[slot] == 0) {
+        if (edge.key == 0) {
             return -1;
         }
     }
@@ -53,36 +53,32 @@ void TMatchIndex::AddEdge(std::int32_t node, unsigned char c, std::int32_t child
         rootEdges_[c] = child;
         return;
     }
-    if ((edgeCount_ + 1) * 2 > edgeKeys_.size()) {
+    if ((edgeCount_ + 1) * 2 > edges_.size()) {
         GrowEdges();
     }
     const std::uint64_t key = EdgeKey(node, c);
-    const std::size_t mask = edgeKeys_.size() - 1;
+    const std::size_t mask = edges_.size() - 1;
     std::size_t slot = EdgeSlot(key, mask);
-    while (edgeKeys_[slot] != 0) {
+    while (edges_[slot].key != 0) {
         slot = (slot + 1) & mask;
     }
-    edgeKeys_[slot] = key;
-    edgeTargets_[slot] = child;
+    edges_[slot] = {key, child};
     ++edgeCount_;
 }
 
 void TMatchIndex::GrowEdges() {
-    std::vector<std::uint64_t> keys(edgeKeys_.size() * 2, 0);
-    std::vector<std::int32_t> targets(keys.size(), 0);
-    const std::size_t mask = keys.size() - 1;
-    for (std::size_t i = 0; i < edgeKeys_.size(); ++i) {
-        if (edgeKeys_[i] != 0) {
-            std::size_t slot = EdgeSlot(edgeKeys_[i], mask);
-            while (keys[slot] != 0) {
+    std::vector<Edge> grown(edges_.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const Edge& edge : edges_) {
+        if (edge.key != 0) {
+            std::size_t slot = EdgeSlot(edge.key, mask);
+            while (grown[slot].key != 0) {
                 slot = (slot + 1) & mask;
             }
-            keys[slot] = edgeKeys_[i];
-            targets[slot] = edgeTargets_[i];
+            grown[slot] = edge;
         }
     }
-    edgeKeys_ = std::move(keys);
-    edgeTargets_ = std::move(targets);
+    edges_ = std::move(grown);
 }
 
 void TMatchIndex::Build(const TMemRecArray& table) {
@@ -91,11 +87,7 @@ void TMatchIndex::Build(const TMemRecArray& table) {
     codePage_ = &cp;
     rows_ = table.Count();
 
-    // The trie of the distinct upper-cased names; children are kept in lists
-    // only while the failure links are computed.
-    std::vector<std::int32_t> firstChild(1, -1);
-    std::vector<std::int32_t> nextSibling(1, -1);
-    std::vector<unsigned char> edgeChar(1, 0);
+    // The trie of the distinct upper-cased names, each spelt backwards.
     std::vector<std::vector<std::int32_t>> rowsByName;
     for (int row = 0; row < table.Count(); ++row) {
         const std::string_view name = table.Get(row).Name.View();
@@ -104,26 +96,22 @@ void TMatchIndex::Build(const TMemRecArray& table) {
             continue;
         }
         std::int32_t node = 0;
-        for (unsigned char raw : name) {
-            const unsigned char c = cp.Upper(raw);
+        for (auto it = name.rbegin(); it != name.rend(); ++it) {
+            const unsigned char c = cp.Upper(static_cast<unsigned char>(*it));
             std::int32_t next = Child(node, c);
             if (next < 0) {
-                next = std::int32_t(nodes_.size());
-                nodes_.push_back(Node{});
-                firstChild.push_back(-1);
-                nextSibling.push_back(firstChild[std::size_t(node)]);
-                edgeChar.push_back(c);
-                firstChild[std::size_t(node)] = next;
+                next = std::int32_t(nameOf_.size());
+                nameOf_.push_back(-1);
                 AddEdge(node, c, next);
             }
             node = next;
         }
-        Node& end = nodes_[std::size_t(node)];
-        if (end.nameId < 0) {
-            end.nameId = std::int32_t(rowsByName.size());
+        std::int32_t& id = nameOf_[std::size_t(node)];
+        if (id < 0) {
+            id = std::int32_t(rowsByName.size());
             rowsByName.emplace_back();
         }
-        rowsByName[std::size_t(end.nameId)].push_back(row); // rows ascend: table order
+        rowsByName[std::size_t(id)].push_back(row); // rows ascend: table order
     }
 
     nameStart_.reserve(rowsByName.size() + 1);
@@ -132,29 +120,19 @@ void TMatchIndex::Build(const TMemRecArray& table) {
         rowsOf_.insert(rowsOf_.end(), rows.begin(), rows.end());
     }
     nameStart_.push_back(std::int32_t(rowsOf_.size()));
+}
 
-    // Failure links, breadth first.
-    std::deque<std::int32_t> queue;
-    for (std::int32_t child = firstChild[0]; child >= 0; child = nextSibling[std::size_t(child)]) {
-        nodes_[std::size_t(child)].fail = 0;
-        queue.push_back(child);
-    }
-    while (!queue.empty()) {
-        const std::int32_t node = queue.front();
-        queue.pop_front();
-        Node& n = nodes_[std::size_t(node)];
-        n.output = n.nameId >= 0 ? node : nodes_[std::size_t(n.fail)].output;
-        for (std::int32_t child = firstChild[std::size_t(node)]; child >= 0;
-             child = nextSibling[std::size_t(child)]) {
-            const unsigned char c = edgeChar[std::size_t(child)];
-            std::int32_t f = n.fail;
-            std::int32_t target = Child(f, c);
-            while (target < 0 && f != 0) {
-                f = nodes_[std::size_t(f)].fail;
-                target = Child(f, c);
-            }
-            nodes_[std::size_t(child)].fail = target >= 0 && target != child ? target : 0;
-            queue.push_back(child);
+void TMatchIndex::Walk(std::string_view text, std::size_t end, std::vector<int>& out) const {
+    std::int32_t node = 0;
+    for (std::size_t k = end + 1; k-- > 0;) {
+        node = Child(node, static_cast<unsigned char>(text[k]));
+        if (node < 0) {
+            return;
+        }
+        const std::int32_t id = nameOf_[std::size_t(node)];
+        if (id >= 0) {
+            out.insert(out.end(), rowsOf_.begin() + nameStart_[std::size_t(id)],
+                       rowsOf_.begin() + nameStart_[std::size_t(id) + 1]);
         }
     }
 }
@@ -162,41 +140,41 @@ void TMatchIndex::Build(const TMemRecArray& table) {
 void TMatchIndex::Candidates(std::string_view upperText, std::vector<int>& out,
                              TOccurrenceFilter filter) const {
     out.assign(emptyNameRows_.begin(), emptyNameRows_.end());
-    if (nodes_.empty()) {
+    if (nameOf_.size() <= 1) {
         return;
     }
     const std::size_t n = upperText.size();
-    auto counts = [&](std::size_t end) {
-        switch (filter.kind) {
-        case TOccurrenceFilter::AtEnd:
-            return end + 2 >= n;
-        case TOccurrenceFilter::BeforeChar:
-            return (end + 1 < n && static_cast<unsigned char>(upperText[end + 1]) == filter.ch) ||
-                   (end + 2 < n && static_cast<unsigned char>(upperText[end + 2]) == filter.ch);
-        case TOccurrenceFilter::Any:
-            break;
+    std::bitset<256> walked; // places already walked from (texts are short)
+    auto walkFrom = [&](std::size_t end) {
+        if (end < walked.size()) {
+            if (walked.test(end)) {
+                return;
+            }
+            walked.set(end);
         }
-        return true;
+        Walk(upperText, end, out);
     };
-    std::int32_t node = 0;
-    for (std::size_t end = 0; end < n; ++end) {
-        const auto c = static_cast<unsigned char>(upperText[end]);
-        std::int32_t next = Child(node, c);
-        while (next < 0 && node != 0) {
-            node = nodes_[std::size_t(node)].fail;
-            next = Child(node, c);
+    switch (filter.kind) {
+    case TOccurrenceFilter::Any:
+        for (std::size_t end = 0; end < n; ++end) {
+            Walk(upperText, end, out);
         }
-        node = next < 0 ? 0 : next;
-        if (!counts(end)) {
-            continue;
+        break;
+    case TOccurrenceFilter::AtEnd:
+        for (std::size_t back = 1; back <= 2 && back <= n; ++back) {
+            Walk(upperText, n - back, out);
         }
-        for (std::int32_t hit = nodes_[std::size_t(node)].output; hit > 0;) {
-            const Node& h = nodes_[std::size_t(hit)];
-            const std::size_t id = std::size_t(h.nameId);
-            out.insert(out.end(), rowsOf_.begin() + nameStart_[id],
-                       rowsOf_.begin() + nameStart_[id + 1]);
-            hit = nodes_[std::size_t(h.fail)].output;
+        break;
+    case TOccurrenceFilter::BeforeChar:
+        for (std::size_t at = 1; at < n; ++at) {
+            if (static_cast<unsigned char>(upperText[at]) == filter.ch) {
+                walkFrom(at - 1);
+                if (at >= 2) {
+                    walkFrom(at - 2);
+                }
+            }
         }
+        break;
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -1,11 +1,13 @@
 #pragma once
 // An index of one tavlet table by name, so that a lookup costs the same with a
 // hundred tavlets as with a hundred thousand. Every activation test needs the
-// tavlet's name (in upper case) somewhere in the typed text (in upper case);
-// the index finds all names that occur in the text in one pass (an Aho-Corasick
-// automaton over the upper-cased names) and hands back their rows in table
-// order. Testing just those rows in that order gives exactly the result of
-// testing every row.
+// tavlet's name (in upper case) somewhere in the typed text (in upper case),
+// and most tests need it at a known place: at the end of the text, or just
+// before the suffix key. The index is a trie of the upper-cased names spelt
+// backwards: from each place a name may end, one walk towards the start of the
+// text finds every name ending there, in as many steps as the longest of them
+// has letters. It hands back their rows in table order; testing just those
+// rows in that order gives exactly the result of testing every row.
 //
 // The index reflects the table as it was built; rebuild it after any change of
 // the table's rows, names or order.
@@ -53,16 +55,18 @@ private:
     void AddEdge(std::int32_t node, unsigned char c, std::int32_t child);
     void GrowEdges();
 
-    struct Node {
-        std::int32_t fail = 0;
-        std::int32_t output =
-            -1; // nearest node on the failure chain (this one included) ending a name
-        std::int32_t nameId = -1; // the distinct name ending here
-    };
-    std::vector<Node> nodes_;
+    // Rows of the names ending at position end of text, added to out.
+    void Walk(std::string_view text, std::size_t end, std::vector<int>& out) const;
+
+    // Per node: the distinct name spelt (backwards) from the root to it, or -1.
+    std::vector<std::int32_t> nameOf_;
     // Edges below the root in an open-addressing table: key (node << 8 | char) + 1.
-    std::vector<std::uint64_t> edgeKeys_;
-    std::vector<std::int32_t> edgeTargets_;
+    // Key and target side by side: one lookup touches one cache line.
+    struct Edge {
+        std::uint64_t key = 0; // 0 = free
+        std::int32_t target = 0;
+    };
+    std::vector<Edge> edges_;
     std::size_t edgeCount_ = 0;
     std::array<std::int32_t, 256> rootEdges_{};
     // Rows of each distinct name: rowsOf_[nameStart_[id] .. nameStart_[id + 1]).
