@@ -22,6 +22,29 @@ const char* const OpenCaption = "Tavlets OpenDatafile";
 // The window through which a full load reads the data area.
 constexpr std::uint64_t LoadWindowSize = 1ull << 20;
 
+// Whether the file holds a sound chunk directory of the current format: every
+// entry inside the data area. A write cut short leaves the header's recorded
+// size behind while the directory is still whole; a file of the older 2002
+// layout has record bytes where the header block would be and fails this.
+bool HoldsCurrentDirectory(platform::File& file, std::uint64_t size, const THeaderBlock& block) {
+    const std::uint64_t bytes = std::uint64_t(block.EntryCount) * ChunkEntrySize;
+    if (block.EntryCount == 0 || bytes > size - HeaderSize) {
+        return false;
+    }
+    const std::uint64_t dataEnd = size - bytes;
+    std::vector<TChunkEntry> entries(block.EntryCount);
+    if (file.ReadAt(dataEnd, entries.data(), bytes) < bytes) {
+        return false;
+    }
+    return std::all_of(entries.begin(), entries.end(), [&](const TChunkEntry& e) {
+        const std::int64_t offset = e.Offset;
+        return e.Flags <= 3 && e.Kind <= ckWindowOnly &&
+               (offset == 0 ? e.Length == 0
+                            : offset >= std::int64_t(HeaderSize) &&
+                                  std::uint64_t(offset) + e.Length <= dataEnd);
+    });
+}
+
 std::string ParentFolder(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -83,7 +106,8 @@ int TDataFile::DetectVersion() {
                     throw FileIOError(EIO, ShortReadText);
                 }
                 if (block.FileSize != std::int64_t(size) &&
-                    (size - HeaderSize) / Version2002RecordSize >= 1) {
+                    (size - HeaderSize) / Version2002RecordSize >= 1 &&
+                    !HoldsCurrentDirectory(*file, size, block)) {
                     version = 2002;
                 }
             }

@@ -30,16 +30,30 @@ std::int32_t TDatabase::NewCategory(const std::string& path, const std::string& 
     if (!file) {
         return -1;
     }
-    const TCatArray cats = file->GetCategories();
-    std::int32_t id = 0;
-    while (FindCategory(cats, id)) {
-        ++id;
+    // The id is chosen inside the exclusive open, which first reloads what
+    // another program wrote: two programs never give out the same id.
+    if (!file->OpenDataFile(dfm::Exclusive)) {
+        file->CloseDataFile();
+        return -1;
     }
-    TCatRec rec;
-    rec.Name.Assign(name);
-    rec.ID = id;
-    rec.ParentID = parentId;
-    if (!file->WriteChunk(ckCategory, id, sizeof rec, &rec)) {
+    std::int32_t id = 0;
+    bool written = false;
+    try {
+        const TCatArray cats = file->GetCategories();
+        while (FindCategory(cats, id)) {
+            ++id;
+        }
+        TCatRec rec;
+        rec.Name.Assign(name);
+        rec.ID = id;
+        rec.ParentID = parentId;
+        written = file->WriteChunk(ckCategory, id, sizeof rec, &rec);
+    } catch (...) {
+        file->CloseDataFile();
+        throw;
+    }
+    file->CloseDataFile();
+    if (!written) {
         return -1;
     }
     file->LoadDirectory();

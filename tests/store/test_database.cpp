@@ -341,6 +341,22 @@ TEST_F(Database, CategoryIdsNamesAndMoves) {
     EXPECT_EQ(reread.GetCategories()[1].ParentID, 2);
 }
 
+TEST_F(Database, TwoProgramsAddingCategoriesGetDifferentIds) {
+    std::string path = NewFile("shared.tvx");
+    DatabaseSettings otherSettings;
+    TDatabase other(files_, prompt_, otherSettings);
+    std::string otherPath = path;
+    ASSERT_TRUE(db_.OpenTavletFile(path));
+    ASSERT_TRUE(other.OpenTavletFile(otherPath));
+    EXPECT_EQ(other.NewCategory(otherPath, "Made by B", CatTopLevel), 0);
+    EXPECT_EQ(db_.NewCategory(path, "Made by A", CatTopLevel), 1);
+    TDataFile reread(files_, prompt_, path, true);
+    const TCatArray cats = reread.GetCategories();
+    ASSERT_EQ(cats.size(), 2u);
+    EXPECT_EQ(cats[0].Name.Str(), "Made by B");
+    EXPECT_EQ(cats[1].Name.Str(), "Made by A");
+}
+
 TEST_F(Database, CategoryTree) {
     std::string path = NewFile("tree.tvx");
     std::string second = NewFile("other.tvx");

@@ -149,3 +149,24 @@ TEST_F(Damaged, FlippedBytesNeverCrash) {
         }
     }
 }
+
+// A write cut short leaves the header's recorded size behind. Such a file of
+// the current format is not taken for the older 2002 layout: it is not offered
+// for conversion (which would start it afresh) and all its tavlets stay.
+TEST_F(Damaged, StaleRecordedSizeIsNotMistakenForAnOlderFormat) {
+    const std::string text(4000, 't');
+    Bytes bytes = File2003({{1, 2, 0, TavletRecord("sig", 4000)},
+                            {1, 3, 0, text},
+                            {1, 2, 1, TavletRecord("addr", 4)},
+                            {1, 3, 1, "road"}});
+    ASSERT_GE(bytes.size(), 3419u);
+    PutI64(bytes, 12, std::int64_t(bytes.size()) - 22);
+    const std::string path = PathOf("stale.tvx");
+    WriteFileBytes(path, bytes);
+
+    TDataFile file(files_, prompt_, path, true);
+    EXPECT_TRUE(prompt_.Asked().empty()); // no conversion offered
+    EXPECT_EQ(file.Status(), dfsReady);
+    ASSERT_EQ(file.Rows().Count(), 2);
+    EXPECT_EQ(file.Rows().Get(0).Replacement(), text);
+}

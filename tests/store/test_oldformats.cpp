@@ -45,6 +45,11 @@ TEST_F(OldFormats, DetectionTable) {
         int version;
         TDataFileStatus status;
     };
+    // A 2002 file whose head says 2003: its "header block" is record bytes.
+    Bytes labelled2003 = OldFile(2002, TwoTavlets());
+    PutU32(labelled2003, 4, 2003);
+    // A file of the current format whose recorded size went stale (a write cut
+    // short): its directory is sound, so it stays a 2003 file.
     Bytes wrongSize2003 = File2003({{1, 3, 0, Bytes(3395, 'x')}});
     PutI64(wrongSize2003, 12, 99);
     Bytes shortWrongSize2003 = File2003({{1, 3, 0, Bytes(3394 - 22, 'x')}});
@@ -59,7 +64,8 @@ TEST_F(OldFormats, DetectionTable) {
         {"version 1000 fixture", OldFile(1000, TwoTavlets()), 1000, dfsOldFormat},
         {"version 2001 fixture", OldFile(2001, TwoTavlets()), 2001, dfsOldFormat},
         {"version 2002 fixture", OldFile(2002, TwoTavlets()), 2002, dfsOldFormat},
-        {"2003 with a wrong size and 3419 bytes: 2002", wrongSize2003, 2002, dfsOldFormat},
+        {"2002 records labelled 2003: 2002", labelled2003, 2002, dfsOldFormat},
+        {"2003 with a stale size and a sound directory: 2003", wrongSize2003, 2003, dfsReady},
         {"2003 with a wrong size below 3419 bytes: 2003", shortWrongSize2003, 2003, dfsReady},
         {"a new 2003 file", File2003({}), 2003, dfsReady},
         {"a later version", v2004, 0, dfsUnknown},
