@@ -68,7 +68,7 @@ TEST_F(ConfigManagerTest, FreshUserGetsEveryDefaultAndTheStarterFile) {
         {"Backup Folder", Documents() + "Penwright Software/Tavlets 3/Backups"},
         {"Backup File Pattern", std::string("_bak###.~tvx")},
         {"Text Delay", 300},
-        {"Prompt Associate", true},
+        {"Prompt Associate", false}, // never asked on this system
         {"American Include", Documents() + "Penwright Software/Tavlets 3/InclAmerican.tlx"},
         {"Error Path", dir.Path("tmp/Penwright Software/Tavlets 3/")},
         {"Explorer Font", std::string("Tahoma")},
@@ -171,7 +171,8 @@ TEST_F(ConfigManagerTest, SpecialLoads) {
                             "[AdvOptions]\r\nUse J Suffix=1\r\n"
                             "[$Temp]\r\nMax Search History=80\r\n"
                             "[$Temp\\\\Search History]\r\nEditor Search Text=find me\r\n"
-                            "[Windows\\tavlet_MainWin]\r\nCol 1=44\r\n");
+                            "[Windows\\tavlet_MainWin]\r\nCol 1=44\r\n"
+                            "[Dialogs]\r\nPrompt Associate=1\r\n");
     WriteText(
         dir.Path("home/.local/share/Penwright Software/Tavlets 3/Tavlets.ini"),
         "[AdvOptions]\r\nMax MRU=40\r\n[MRU]\r\n" + [] {
@@ -193,8 +194,12 @@ TEST_F(ConfigManagerTest, SpecialLoads) {
     ASSERT_EQ(cfg->MruList().size(), 25u);
     EXPECT_EQ(cfg->MruList()[24], "/f24");
 
+    EXPECT_FALSE(cfg->Boolean("Prompt Associate"));
+
     cfg->SaveSettings(grp::General);
     cfg->SaveSettings(grp::Mru);
+    cfg->SaveSettings(grp::Dialogs);
+    EXPECT_THAT(ReadText(RoamingIni()), HasSubstr("Prompt Associate=1\r\n")); // left alone
     EXPECT_THAT(ReadText(RoamingIni()), HasSubstr("Prefix=ab\r\n"));
     EXPECT_THAT(ReadText(RoamingIni()), Not(HasSubstr("Solitary=")));
     const std::string local =
