@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +90,14 @@ std::string MakeLargeFile() {
     return path;
 }
 
+// Made once per run and removed when the run ends.
 const std::string& LargeFile() {
     static const std::string path = MakeLargeFile();
+    static const bool cleanup = [] {
+        std::atexit([] { std::filesystem::remove(LargeFile()); });
+        return true;
+    }();
+    (void)cleanup;
     return path;
 }
 
