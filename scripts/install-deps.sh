@@ -14,6 +14,8 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # locale names and date formats
     libicu-dev
+    # the configuration file (XML)
+    libxml2-dev
     # printer list (CUPS destinations)
     libcups2-dev
     # X11 key sender, hook library, hot keys, and their tests under Xvfb

@@ -23,6 +23,8 @@ enum TCfgDataScope : std::uint8_t {
 // The root of every key path.
 inline const std::string kRootKey = "Software\\Penwright Software Solutions\\Tavlets 3";
 inline const std::string kProductName = "Tavlets";
+// The program's four-part file version.
+inline const std::string kProgramFileVersion = "3.0.0.0";
 // The folder below the special folders (and the documents folder) that holds our files.
 inline const std::string kCompanyFolder = "Penwright Software/Tavlets 3/";
 

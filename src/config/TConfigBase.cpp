@@ -170,6 +170,13 @@ void TConfigBase::Refresh(SyncedFile& file, bool report) {
     context_.prompt.ShowError(programFileName_ + " OpenPref Error", text);
 }
 
+const RegHive& TConfigBase::ReadHive(RegRoot root) {
+    RegHive& hive = root == RegRoot::LocalMachine ? MachineHive() : UserHive();
+    hive.Refresh();
+    hive.TakeProblems(); // what cannot be read is not exported
+    return hive;
+}
+
 bool TConfigBase::RegKeyWritable(const std::string& /*keyPath*/, RegRoot root) {
     // A hive is replaced as a whole through a new file in its folder, so the
     // key is writable exactly when that folder takes a new file.

@@ -101,6 +101,9 @@ public:
 
     // Whether this user may write the key (the hive's folder takes new files).
     bool RegKeyWritable(const std::string& keyPath, RegRoot root);
+    // A registry root as it is stored now, for reading whole trees (the
+    // configuration export). Raises platform::FileIOError when it cannot be read.
+    const RegHive& ReadHive(RegRoot root);
 
     // Names the operation, scope and key; added to ClosePref error messages.
     std::string ErrorContext;

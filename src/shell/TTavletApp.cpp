@@ -4,6 +4,7 @@
 #include "TNativeHookFilter.h"
 #include "TStartPlan.h"
 
+#include "config/TConfigFile.h"
 #include "engine/EngineSettingsFromConfig.h"
 #include "engine/IcuFormatSettings.h"
 #include "platform/HookMessages.h"
@@ -89,6 +90,9 @@ bool TTavletApp::Start() {
         config::ConfigContext{platform::RealFileSystem(), folders_, platform::RealSystemInfo(),
                               prompt_, programPath_, "", ""});
     config_->ReadPrefLocation();
+    if (const std::optional<std::string> file = line_.ImportConfig()) {
+        ImportConfiguration(*file);
+    }
     config_->LoadSettings(0);
     ApplySwitches();
     LoadRunSettings();
@@ -125,6 +129,13 @@ bool TTavletApp::Start() {
                                      "abbreviations will not expand.");
     }
     return true;
+}
+
+void TTavletApp::ImportConfiguration(const std::string& fileName) {
+    config::TConfigFile file(
+        *config_, platform::RealFileSystem(), prompt_, config::kProgramFileVersion,
+        config::TConfigFile::SystemVersionText(platform::RealSystemInfo().OsRelease()));
+    file.ImportConfig(fileName);
 }
 
 void TTavletApp::ApplySwitches() {

@@ -48,6 +48,8 @@ public:
 
 private:
     bool SecondInstance();
+    // "/IC": the configuration file goes into the preference store first.
+    void ImportConfiguration(const std::string& fileName);
     void LoadRunSettings();
     void ApplySwitches();
     bool OpenFiles(const std::vector<std::string>& extra);

@@ -132,3 +132,27 @@ TEST_F(TavletctlConfig, RefusesUnknownNamesAndBadValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TavletctlConfig, ExportAndImportTheConfigurationFile) {
+    const std::string file = (dir_ / "moved.wcfg").string();
+    ASSERT_EQ(Run("set Minutes 42").status, 0);
+    const ToolRun exported = Run("export '" + file + "'");
+    EXPECT_EQ(exported.status, 0) << exported.out;
+    EXPECT_THAT(Read(file), HasSubstr("<Minutes type=\"integer\">42</Minutes>"));
+
+    ASSERT_EQ(Run("set Minutes 7").status, 0);
+    const ToolRun imported = Run("import '" + file + "'");
+    EXPECT_EQ(imported.status, 0) << imported.out;
+    EXPECT_EQ(Run("get Minutes").out, "42\n");
+
+    // A damaged file: the message, a failure, and the stored value stays.
+    std::ofstream(dir_ / "bad.wcfg") << "<Tavlets_Preferences><Tavlets>";
+    const ToolRun bad = Run("import '" + (dir_ / "bad.wcfg").string() + "'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_THAT(bad.out, HasSubstr("Could not import the program configuration"));
+    EXPECT_EQ(Run("get Minutes").out, "42\n");
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "ConsolePrompt.h"
 
 #include "common/TCodePage.h"
+#include "config/TConfigFile.h"
 #include "config/TConfigManager.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
@@ -158,9 +159,27 @@ int List(std::vector<std::string> args) {
     return session->prompt.errors == 0 ? 0 : 1;
 }
 
+// "config export FILE" and "config import FILE": the configuration file.
+int Transfer(std::vector<std::string> args, bool isExport) {
+    auto session = Open(args);
+    if (args.size() != 1) {
+        std::fprintf(stderr, "tavletctl: usage: config %s FILE\n", isExport ? "export" : "import");
+        return 2;
+    }
+    TConfigManager& cfg = *session->config;
+    cfg.LoadSettings(config::grp::All);
+    config::TConfigFile file(
+        cfg, platform::RealFileSystem(), session->prompt, config::kProgramFileVersion,
+        config::TConfigFile::SystemVersionText(platform::RealSystemInfo().OsRelease()));
+    const bool done = isExport ? file.ExportConfig(args[0]) : file.ImportConfig(args[0]);
+    return done && session->prompt.errors == 0 ? 0 : 1;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fputs("tavletctl: usage: config get NAME | set NAME VALUE | list [GROUP]\n", stderr);
+        std::fputs("tavletctl: usage: config get NAME | set NAME VALUE | list [GROUP] | "
+                   "export FILE | import FILE\n",
+                   stderr);
         return 2;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -173,6 +192,9 @@ int Run(const std::vector<std::string>& args) {
     if (args[0] == "list") {
         return List(rest);
     }
+    if (args[0] == "export" || args[0] == "import") {
+        return Transfer(rest, args[0] == "export");
+    }
     std::fprintf(stderr, "tavletctl: unknown config command '%s'\n", args[0].c_str());
     return 2;
 }
@@ -180,8 +202,12 @@ int Run(const std::vector<std::string>& args) {
 } // namespace
 
 std::vector<Command> ConfigCommands() {
-    return {{"config", "get NAME | set NAME VALUE | list [GROUP] [--program PATH]",
-             "read or change a setting in the program's preference store", Run}};
+    return {{"config",
+             "get NAME | set NAME VALUE | list [GROUP] | export FILE | import FILE "
+             "[--program PATH]",
+             "read or change a setting in the program's preference store; write or read "
+             "the configuration file",
+             Run}};
 }
 
 } // namespace tavletctl

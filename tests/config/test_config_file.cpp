@@ -1,0 +1,270 @@
+#include "ConfigFixture.h"
+#include "config/RegHive.h"
+#include "config/TConfigFile.h"
+#include "config/TConfigManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace tavlets::config;
+using namespace tavlets::testing;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+const std::string kGeneral = kRootKey + "\\General";
+
+class ConfigFileTest : public ConfigFixture {
+protected:
+    std::unique_ptr<TConfigManager> Make() {
+        auto cfg = std::make_unique<TConfigManager>(Context());
+        cfg->ReadPrefLocation();
+        cfg->LoadSettings(0);
+        return cfg;
+    }
+    TConfigFile File(TConfigManager& cfg) {
+        return TConfigFile(cfg, files, prompt, "3.0.0.0", "6.1.0");
+    }
+    std::string Wcfg() const { return dir.Path("out/settings.wcfg"); }
+    // A file as the export writes it, around the given product-tree lines.
+    static std::string Doc(const std::string& tavletsBlock, const std::string& extra = "") {
+        return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n"
+               "<!DOCTYPE Tavlets_Preferences>\r\n"
+               "<Tavlets_Preferences version=\"3.0.0.0\">\r\n"
+               "  <Tavlets>\r\n    <PerUserRoam>\r\n" +
+               tavletsBlock + "    </PerUserRoam>\r\n  </Tavlets>\r\n" + extra +
+               "</Tavlets_Preferences>\r\n";
+    }
+    const RegValue* UserValue(TConfigManager& cfg, const std::string& key,
+                              const std::string& name) {
+        return cfg.ReadHive(RegRoot::CurrentUser).Find(key, name);
+    }
+};
+
+TEST(ConfigFileText, EscapingAsFilesAlreadyWrittenHaveIt) {
+    struct Case {
+        std::string plain, escaped;
+    };
+    const Case values[] = {
+        {"a<b & \"c\" $5", "a&#36;lt;b &amp; &amp;#34;c&amp;#34; &#36;5"},
+        {"it's", "it&amp;pos;s"},
+        {"a>b", "a&#36;gt;b"},
+        {"_bak###.~tvx", "_bak###.~tvx"},
+        {"", ""},
+    };
+    for (const Case& c : values) {
+        SCOPED_TRACE(c.plain);
+        EXPECT_EQ(TConfigFile::EscapeValue(c.plain), c.escaped);
+    }
+    // What an XML parser hands back (entities of the file resolved once) maps back.
+    EXPECT_EQ(TConfigFile::UnescapeValue("a$lt;b & &#34;c&#34; $5"), "a<b & \"c\" $5");
+    EXPECT_EQ(TConfigFile::UnescapeValue("_bak###.~tvx"), "_bak###.~tvx");
+
+    EXPECT_EQ(TConfigFile::EscapeName("$Temp"), "_0x24_Temp");
+    EXPECT_EQ(TConfigFile::EscapeName("Col 1"), "Col_1");
+    EXPECT_EQ(TConfigFile::EscapeName("[a] b"), "_0x5B_a_0x5D__b");
+    EXPECT_EQ(TConfigFile::UnescapeName("_0x5B_a_0x5D__b"), "[a] b");
+    EXPECT_EQ(TConfigFile::UnescapeName("tavlet_MainWin"), "tavlet MainWin");
+
+    EXPECT_EQ(TConfigFile::Indent(0), "");
+    EXPECT_EQ(TConfigFile::Indent(1), "  ");
+    EXPECT_EQ(TConfigFile::Indent(98).size(), 196u);
+    EXPECT_EQ(TConfigFile::Indent(99), "");
+    EXPECT_EQ(TConfigFile::Indent(-1), "");
+
+    EXPECT_EQ(TConfigFile::SystemVersionText("NAME=\"Debian\"\nVERSION_ID=\"12\"\n"), "12");
+    EXPECT_EQ(TConfigFile::SystemVersionText(std::nullopt), "0");
+
+    EXPECT_EQ(TConfigFile::Dequoted("\"/a b/\"\"x\"\".wcfg\""), "/a b/\"x\".wcfg");
+    EXPECT_EQ(TConfigFile::SystemVersionText("NAME=\"Debian\"\nVERSION_ID=\"12\"\n"), "12");
+    EXPECT_EQ(TConfigFile::SystemVersionText(std::nullopt), "0");
+
+    EXPECT_EQ(TConfigFile::Dequoted("/plain.wcfg"), "/plain.wcfg");
+}
+
+TEST_F(ConfigFileTest, ExportWritesTheTreesInTheFileFormat) {
+    std::filesystem::create_directories(dir.Path("out"));
+    auto cfg = Make();
+    cfg->SetText("Backup File Pattern", "_bak###.~tvx");
+    cfg->SetText("Startup Command Line Parameters", "a<b & \"c\" $5");
+    ASSERT_TRUE(cfg->OpenPref(cfgPerUserRoam, kRootKey + "\\Windows\\tavlet_MainWin", true, false));
+    const unsigned char pos[] = {0x01, 0xAB, 0x00};
+    cfg->SetPrefBinaryProc("Windows\\tavlet_MainWin", "Pos", 3, pos);
+    cfg->ClosePref();
+
+    ASSERT_TRUE(File(*cfg).ExportConfig(Wcfg()));
+    EXPECT_THAT(prompt.Asked(), IsEmpty());
+    const std::string text = ReadText(Wcfg());
+    EXPECT_THAT(text, StartsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n"
+                                 "<!DOCTYPE Tavlets_Preferences>\r\n"
+                                 "<Tavlets_Preferences version=\"3.0.0.0\">\r\n"
+                                 "<!-- Windows version 6.1.0 -->\r\n"
+                                 "  <Tavlets>\r\n"
+                                 "    <PerUserRoam>\r\n"));
+    EXPECT_THAT(text, HasSubstr("\r\n      <General>\r\n"));
+    EXPECT_THAT(
+        text, HasSubstr("\r\n        <Startup_Command_Line_Parameters type=\"string\">a&#36;lt;b "
+                        "&amp; &amp;#34;c&amp;#34; &#36;5</Startup_Command_Line_Parameters>\r\n"));
+    EXPECT_THAT(text, HasSubstr("<Backup_File_Pattern type=\"string\">_bak###.~tvx<"));
+    EXPECT_THAT(text, HasSubstr("<Use_Suffix type=\"integer\">0</Use_Suffix>"));
+    // A sub-key of a sub-key, with the underscore of its name kept.
+    EXPECT_THAT(text, HasSubstr("      <Windows>\r\n        <tavlet_MainWin>\r\n"
+                                "          <Pos type=\"binary\">01 AB 00 </Pos>\r\n"));
+    EXPECT_THAT(text, HasSubstr("<_0x24_Temp>"));
+    // Nobody wrote machine-wide values: an empty scope element.
+    EXPECT_THAT(text, HasSubstr("    </PerUserRoam>\r\n    <PerMachine>\r\n    </PerMachine>\r\n"
+                                "  </Tavlets>\r\n  <Quick_Start_Guide>\r\n    <PerUserRoam>\r\n"));
+    EXPECT_THAT(text, testing::EndsWith("  </Quick_Start_Guide>\r\n</Tavlets_Preferences>\r\n"));
+}
+
+TEST_F(ConfigFileTest, ExportThenImportIntoAnotherLocationKeepsTheValues) {
+    std::filesystem::create_directories(dir.Path("out"));
+    {
+        auto cfg = Make();
+        cfg->SetText("Backup File Pattern", "_bak###.~tvx");
+        // ANSI letters above 127 (e acute, the euro sign) travel as the file's bytes.
+        cfg->SetText("Startup Command Line Parameters", "a<b & \"c\" $5 \xE9\x80");
+        cfg->SetBoolean("Use Suffix", true);
+        cfg->SetInteger("Minutes", 37);
+        ASSERT_TRUE(File(*cfg).ExportConfig(Wcfg()));
+    }
+    // Another user who keeps the preferences in INI files.
+    std::filesystem::remove_all(dir.Path("hives"));
+    SetLocation(plFile);
+    auto cfg = Make();
+    EXPECT_EQ(cfg->Text("Backup File Pattern"), "_bak###.~tvx"); // the default
+    EXPECT_FALSE(cfg->Boolean("Use Suffix"));
+
+    ASSERT_TRUE(File(*cfg).ImportConfig(Wcfg()));
+    EXPECT_THAT(prompt.Asked(), IsEmpty());
+    EXPECT_EQ(cfg->Text("Startup Command Line Parameters"), "a<b & \"c\" $5 \xE9\x80");
+    EXPECT_TRUE(cfg->Boolean("Use Suffix"));
+    EXPECT_EQ(cfg->Integer("Minutes"), 37);
+    EXPECT_EQ(cfg->Text("Backup File Pattern"), "_bak###.~tvx");
+    // The values went to the INI file of the location in force, not to a hive.
+    EXPECT_FALSE(std::filesystem::exists(UserHivePath()));
+    EXPECT_THAT(ReadText(dir.Path("home/.config/Penwright Software/Tavlets 3/Tavlets.ini")),
+                HasSubstr("Minutes=37"));
+}
+
+TEST_F(ConfigFileTest, ImportMapsKeysAndSkipsWhatIsNotOurs) {
+    WriteText(Wcfg(), Doc("      <Prefix type=\"string\">xy</Prefix>\r\n"
+                          "      <network>\r\n"
+                          "        <Minutes type=\"integer\">12</Minutes>\r\n"
+                          "      </network>\r\n"
+                          "      <general>\r\n"
+                          "        <Use_Suffix type=\"boolean\">5</Use_Suffix>\r\n"
+                          "        <Bad type=\"integer\">abc</Bad>\r\n"
+                          "        <Blob type=\"binary\">0A ff 1 </Blob>\r\n"
+                          "        <Bytes type=\"binary\">0A ff 10 </Bytes>\r\n"
+                          "        <Untyped>x</Untyped>\r\n"
+                          "        <Empty type=\"string\"></Empty>\r\n"
+                          "        <Deeper>\r\n"
+                          "          <Inner type=\"string\">no</Inner>\r\n"
+                          "        </Deeper>\r\n"
+                          "      </general>\r\n"
+                          "      <Foo>\r\n"
+                          "        <x_0x24_y type=\"string\">1_2</x_0x24_y>\r\n"
+                          "      </Foo>\r\n"
+                          "      <_0x24_Temp>\r\n"
+                          "        <T type=\"string\">no</T>\r\n"
+                          "      </_0x24_Temp>\r\n"
+                          "      <Schedules>\r\n"
+                          "        <S type=\"string\">no</S>\r\n"
+                          "      </Schedules>\r\n",
+                          "  <Unrelated>\r\n    <PerUserRoam>\r\n"
+                          "      <Prefix type=\"string\">no</Prefix>\r\n"
+                          "    </PerUserRoam>\r\n  </Unrelated>\r\n"));
+    auto cfg = Make();
+    cfg->SetText("Backup File Pattern", "kept");
+    cfg->SaveSettings(0);
+    ASSERT_TRUE(File(*cfg).ImportConfig(Wcfg()));
+    EXPECT_THAT(prompt.Asked(), IsEmpty());
+
+    const RegValue* prefix = UserValue(*cfg, kRootKey, "Prefix"); // the root key's own value
+    ASSERT_NE(prefix, nullptr);
+    EXPECT_EQ(prefix->data, "xy");
+    EXPECT_EQ(cfg->Integer("Minutes"), 12);
+    EXPECT_TRUE(cfg->Boolean("Use Suffix"));
+    ASSERT_NE(UserValue(*cfg, kGeneral, "Bad"), nullptr);
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Bad")->AsDword(), 0);
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Blob"), nullptr); // odd number of digits
+    ASSERT_NE(UserValue(*cfg, kGeneral, "Bytes"), nullptr);
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Bytes")->data, std::string("\x0A\xFF\x10", 3));
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Untyped"), nullptr);
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Empty"), nullptr);
+    EXPECT_EQ(UserValue(*cfg, kGeneral, "Inner"), nullptr);
+    EXPECT_FALSE(cfg->ReadHive(RegRoot::CurrentUser).KeyExists(kGeneral + "\\Deeper"));
+    const RegValue* foo = UserValue(*cfg, kRootKey + "\\$Unknown\\Foo", "x$y");
+    ASSERT_NE(foo, nullptr);
+    EXPECT_EQ(foo->data, "1_2");
+    EXPECT_FALSE(cfg->ReadHive(RegRoot::CurrentUser).KeyExists(kRootKey + "\\$Temp\\T"));
+    EXPECT_EQ(UserValue(*cfg, kRootKey + "\\$Temp", "T"), nullptr);
+    EXPECT_FALSE(cfg->ReadHive(RegRoot::CurrentUser).KeyExists(kRootKey + "\\Schedules"));
+    EXPECT_EQ(cfg->Text("Backup File Pattern"), "kept");
+}
+
+TEST_F(ConfigFileTest, RefusedFilesChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const std::string ok = Doc("      <Minutes type=\"integer\">55</Minutes>\r\n");
+    const std::string importError =
+        "Could not import the program configuration due to the following error:\r\n";
+    const Case cases[] = {
+        {"another product",
+         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Other_Product_Preferences>\r\n"
+         "<Other_Product_Preferences><Tavlets><PerUserRoam>"
+         "<Minutes type=\"integer\">55</Minutes></PerUserRoam></Tavlets>"
+         "</Other_Product_Preferences>",
+         "This configuration file belongs to Other Product\r\nand is not compatible with "
+         "Tavlets."},
+        {"no document type", ok.substr(0, ok.find("<!DOCTYPE")) + ok.substr(ok.find("<Tavlets_P")),
+         importError + "The file has no document type declaration.\r\n\r\nFilename: " + Wcfg()},
+        {"cut short", ok.substr(0, ok.size() - 30), importError},
+        {"not XML", "Minutes=55\r\n", importError},
+        {"missing", "", importError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Path("hives"));
+        std::filesystem::remove(Wcfg());
+        if (!c.bytes.empty()) {
+            WriteText(Wcfg(), c.bytes);
+        }
+        prompt = {};
+        auto cfg = Make();
+        cfg->SetInteger("Minutes", 20);
+        cfg->SaveSettings(0);
+        const std::string before = ReadText(UserHivePath());
+
+        EXPECT_FALSE(File(*cfg).ImportConfig(Wcfg()));
+        ASSERT_EQ(prompt.Asked().size(), 1u);
+        EXPECT_EQ(prompt.Asked()[0].caption, "Tavlets");
+        EXPECT_EQ(prompt.Asked()[0].icon, tavlets::PromptIcon::Error);
+        EXPECT_THAT(prompt.Asked()[0].text, StartsWith(c.message));
+        EXPECT_THAT(prompt.Asked()[0].text,
+                    HasSubstr(c.message.starts_with("Could") ? "\r\n\r\nFilename: " + Wcfg()
+                                                             : std::string("compatible")));
+        EXPECT_EQ(ReadText(UserHivePath()), before);
+        EXPECT_EQ(cfg->Integer("Minutes"), 20);
+    }
+}
+
+TEST_F(ConfigFileTest, ExportIntoAFolderThatIsMissingShowsOneMessage) {
+    auto cfg = Make();
+    EXPECT_FALSE(File(*cfg).ExportConfig(dir.Path("no/such/folder/x.wcfg")));
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_THAT(prompt.Asked()[0].text,
+                StartsWith("Could not complete the export due to the following error:\r\n"));
+    EXPECT_THAT(prompt.Asked()[0].text, HasSubstr("ExportRegistryHead(Tavlets, " +
+                                                  dir.Path("no/such/folder/x.wcfg") + ")"));
+}
+
+} // namespace
