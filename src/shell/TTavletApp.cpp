@@ -52,11 +52,7 @@ std::uint32_t InternAtom(const char* name) {
 } // namespace
 
 TTavletApp::TTavletApp(TCommandLine line, std::string programPath)
-    : line_(std::move(line)), programPath_(std::move(programPath)) {
-    window_.setWindowTitle(QStringLiteral("Tavlets"));
-    window_.setCentralWidget(new QLabel(QStringLiteral("Tavlets is running."), &window_));
-    window_.resize(480, 320);
-}
+    : line_(std::move(line)), programPath_(std::move(programPath)) {}
 
 TTavletApp::~TTavletApp() {
     Shutdown();
@@ -117,12 +113,13 @@ bool TTavletApp::Start() {
         return false; // no tavlet file: end without a message
     }
     config_->SaveSettings(0);
+    CreateMainWindow();
     if (!StartEngine()) {
         return false;
     }
     connect(&instance_, &TSingleInstance::CommandLineReceived, this, &TTavletApp::OnCommandLine);
     if (!StartsHidden(line_, shellSettings_)) {
-        window_.show();
+        window_->show();
     }
     if (InitHook() == 0) {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
@@ -194,6 +191,10 @@ bool TTavletApp::OpenFiles(const std::vector<std::string>& extra) {
     const auto exists = [](const std::string& f) { return platform::RealFileSystem().Exists(f); };
     database_->OpenTavletFiles(FilesToOpen(config_->FileList(), extra, exists));
     RefreshFinder();
+    if (window_) {
+        window_->RefreshView(true);
+        window_->EnableDisable();
+    }
     return database_->FileCount() > 0;
 }
 
@@ -227,7 +228,7 @@ bool TTavletApp::StartEngine() {
         *keys_, *clock_, *clipboard_, *shared_, prompt_, engineSettings_.Playback,
         engine::TPlayback::DateTimeExpander(engine::IcuFormatSettings(engine::SystemLocaleName())));
     shell_ =
-        std::make_unique<TShell>(shellSettings_, engineSettings_, *services_, *playback_, window_);
+        std::make_unique<TShell>(shellSettings_, engineSettings_, *services_, *playback_, *window_);
     intake_ = std::make_unique<engine::TKeyIntake>(engineSettings_, finder_, *services_, *shell_);
     shell_->AttachIntake(*intake_);
     connect(shell_.get(), &TShell::TerminateRequested, this, [this] {
@@ -239,7 +240,17 @@ bool TTavletApp::StartEngine() {
         ReleaseHook();
         InitHook();
     });
-    window_.installEventFilter(this);
+    window_->installEventFilter(this);
+    connect(window_.get(), &ui::TMainWin::TerminateRequested, shell_.get(),
+            &TShell::TerminateRequested);
+    connect(window_.get(), &ui::TMainWin::HideRequested, shell_.get(), &TShell::HideMainWindow);
+    connect(window_.get(), &ui::TMainWin::RestoreHooksRequested, shell_.get(),
+            &TShell::RestoreHooksRequested);
+    connect(shell_.get(), &TShell::MenuCommand, window_.get(), [this](const QString& caption) {
+        if (caption == QStringLiteral("Restore &Toolbars && Window Positions")) {
+            window_->RestoreToolbarsAndPositions();
+        }
+    });
 
     filter_ = std::make_unique<TNativeHookFilter>(
         InternAtom(platform::x11::HookMessageAtomName),
@@ -266,6 +277,13 @@ bool TTavletApp::StartEngine() {
     return true;
 }
 
+void TTavletApp::CreateMainWindow() {
+    const TSwitchOverrides o = line_.Overrides();
+    window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
+        *database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll, "", nullptr});
+    connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
+}
+
 void TTavletApp::Reload(int wParam) {
     config_->LoadSettings(0);
     LoadRunSettings();
@@ -282,7 +300,7 @@ void TTavletApp::Reload(int wParam) {
 }
 
 bool TTavletApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && !shutDown_) {
+    if (window_ && watched == window_.get() && !shutDown_) {
         if (event->type() == QEvent::Close) {
             if (!shell_->CloseRequested()) {
                 event->ignore();
@@ -290,7 +308,7 @@ bool TTavletApp::eventFilter(QObject* watched, QEvent* event) {
             }
             Shutdown();
             QCoreApplication::quit();
-        } else if (event->type() == QEvent::WindowStateChange && window_.isMinimized() &&
+        } else if (event->type() == QEvent::WindowStateChange && window_->isMinimized() &&
                    shellSettings_.UseTray) {
             shell_->MinimiseRequested();
         }
@@ -317,6 +335,10 @@ void TTavletApp::Shutdown() {
         qApp->removeNativeEventFilter(filter_.get());
     }
     ReleaseHook();
+    if (window_) {
+        window_->SetClosing(true);
+        window_->SaveOnClose();
+    }
     config_->SaveSettings(0);
 }
 

@@ -22,8 +22,8 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
 #include "store/TDatabase.h"
+#include "ui/TMainWin.h"
 
-#include <QMainWindow>
 #include <QSocketNotifier>
 
 #include <memory>
@@ -55,6 +55,7 @@ private:
     bool OpenFiles(const std::vector<std::string>& extra);
     void RefreshFinder();
     bool StartEngine();
+    void CreateMainWindow();
     void OnCommandLine(const QString& raw);
     void Reload(int wParam);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,7 +75,7 @@ private:
     store::DatabaseSettings databaseSettings_;
     std::unique_ptr<store::TDatabase> database_;
 
-    QMainWindow window_;
+    std::unique_ptr<ui::TMainWin> window_;
     std::unique_ptr<platform::x11::X11KeySender> keys_;
     std::unique_ptr<platform::x11::X11ForegroundWindow> foreground_;
     std::unique_ptr<platform::BusyWaitClock> clock_;

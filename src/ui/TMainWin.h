@@ -1,0 +1,234 @@
+#pragma once
+// The main window: the tree of open files and their categories on the left,
+// the tavlets of the selected category on the right, a menu bar, the "Main
+// Toolbar" and a status bar with the current file. Every command that changes
+// tavlets or the set of open files starts here; the data work is the
+// database's.
+
+#include "TEnablement.h"
+#include "TTavletListModel.h"
+#include "TTavletListView.h"
+
+#include "common/TMemRecArray.h"
+#include "common/UserPrompt.h"
+#include "config/TConfigManager.h"
+#include "store/DatabaseSettings.h"
+#include "store/TDatabase.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace tavlets::ui {
+
+// The commands of the menus and the toolbar.
+enum class MainCommand {
+    NewFile,
+    OpenFile,
+    Reopen,
+    CloseFile,
+    Backup,
+    Restore,
+    Import,
+    Export,
+    PrintList,
+    PrinterFont,
+    Hide,
+    Terminate,
+    Add,
+    Edit,
+    Delete,
+    Enable,
+    Find,
+    FindNext,
+    NewCategory,
+    RenameCategory,
+    DeleteCategory,
+    BugReporter,
+    Preferences,
+    RestoreHooks,
+    RestoreAssociations,
+    RestoreDefaults,
+    ImportConfiguration,
+    ExportConfiguration,
+    HelpContents,
+    QuickStart,
+    Tutorial,
+    OnlineSupport,
+    CheckUpdate,
+    About
+};
+
+// Around every change of tavlets when several programs share a file: the
+// check may stop the edit, the notice counts finished edits.
+class TNetworkGuard {
+public:
+    virtual ~TNetworkGuard() = default;
+    // True when the pending edit must not go ahead.
+    virtual bool CheckNetworkLock(const std::string& path) = 0;
+    virtual void EndNetworkEdit(const std::string& path, bool changed) = 0;
+};
+
+struct TMainWinContext {
+    store::TDatabase& Database;
+    store::DatabaseSettings& DatabaseSettings;
+    config::TConfigManager& Config;
+    UserPrompt& Prompt;
+    bool BrowseMode = false;
+    bool BrowseAllMode = false;
+    std::string ProgramVersion; // the running version, for the toolbar layout check
+    TNetworkGuard* Network = nullptr;
+};
+
+// Where a chosen file goes: its full path, and whether every open file is
+// closed first.
+struct TFileChoice {
+    std::string Path;
+    bool CloseAll = false;
+};
+
+class TMainWin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainWin(TMainWinContext context, QWidget* parent = nullptr);
+    ~TMainWin() override;
+
+    // The editor's ways in: a new tavlet in a category, an existing tavlet by
+    // id. Add and Edit stay disabled until they are set.
+    void SetEditor(std::function<void(std::int32_t categoryId)> openNew,
+                   std::function<void(std::int32_t recordId)> openTavlet);
+    // The category tree, in place of the placeholder.
+    void SetCategoryView(QWidget* view);
+    // The tree's selection changed (file index, node state index).
+    void CategoryNodeSelected(int fileIndex, std::int32_t stateIndex);
+
+    // Enablement, caption, status bar and colours from the current state.
+    void EnableDisable();
+    void RefreshView(bool rebuildTree);
+    void LoadTavletList();
+    void SelectByRecordId(std::int32_t id);
+
+    // Tavlet commands.
+    void AddTavlet();
+    void EditTavlet();
+    void DeleteSelected(bool fromMenu);
+    void ToggleEnabled();
+    void SortByColumn(int column);
+    void SetFindText(const std::string& text, bool matchCase);
+    // False when the end of the list was reached without a match.
+    bool FindNext();
+
+    // File commands.
+    void NewFile();
+    void OpenFile();
+    void Reopen(const std::string& path);
+    void CloseFile();
+    void FillReopenMenu();
+    // Chooses a tavlet file to create or open; nothing when cancelled.
+    std::optional<TFileChoice> ChooseTavletFile(bool create);
+
+    // Positions, column widths, tree width and toolbar layout (on close and
+    // before a configuration export).
+    void SaveOnClose();
+    void SavePositions();
+    void SaveToolbarLayout();
+    void LoadToolbarLayout();
+    void RestorePositions();
+    void RestoreToolbarsAndPositions();
+
+    // The window's state.
+    const TMemRecArray& ViewRecords() const { return viewRecords_; }
+    bool FileWritable() const { return fileWritable_; }
+    const TEnablement& Enablement() const { return enablement_; }
+    TViewLook Look() const { return look_; }
+    QAction* Action(MainCommand command) const;
+    QMenu* ReopenMenu() const { return reopenMenu_; }
+    QToolBar* MainToolbar() const { return toolbar_; }
+    TTavletListView* List() const { return list_; }
+    TTavletListModel* Model() const { return model_; }
+    QSplitter* Splitter() const { return splitter_; }
+    QString StatusText() const { return statusLabel_->text(); }
+    QColor StatusColour() const;
+    std::string CurrentFile() const;
+    std::int32_t CurrentCategory() const;
+    void SetPrinterCount(int printers) { printers_ = printers; }
+    // Set while the program closes: list handlers return at once.
+    void SetClosing(bool closing) { closing_ = closing; }
+
+signals:
+    void HideRequested();
+    void TerminateRequested();
+    void RestoreHooksRequested();
+    // The set of open files or their tavlets changed (the engine reloads).
+    void FilesChanged();
+    // The Find command: the find dialog in main mode.
+    void FindRequested();
+    // The category tree is to be built again and the current node selected.
+    void TreeRebuildRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildPanels();
+    QAction* MakeAction(MainCommand command, const QString& caption, const QString& name,
+                        const QKeySequence& shortcut = {});
+    void MarkComing(MainCommand command, const QString& what);
+    void ConnectCommands();
+    void ApplyLook();
+    void UpdateEnableCaption();
+    void SetCurrent(const std::string& file, std::int32_t category);
+    void OpenChosen(const TFileChoice& choice);
+    void AfterFilesChanged(const std::string& chosen);
+    void SyncOpenFiles();
+    void SaveFileSettings();
+    bool Editable() const;
+    void ShowListMenu(const QPoint& globalPos);
+    QMimeData* MakeDragData() const;
+
+    TMainWinContext ctx_;
+    TMemRecArray viewRecords_;
+    TTavletListModel* model_ = nullptr;
+    TTavletListView* list_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* treePanel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QMenu* reopenMenu_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    QMenu* importMenu_ = nullptr;
+    QMenu* exportMenu_ = nullptr;
+    QTimer resizeTimer_;
+    std::map<MainCommand, QAction*> actions_;
+    std::map<MainCommand, QString> coming_; // commands whose part is not there yet
+
+    std::function<void(std::int32_t)> openNew_;
+    std::function<void(std::int32_t)> openTavlet_;
+
+    bool fileWritable_ = false;
+    bool writableTested_ = false;
+    std::string testedPath_;
+    std::string writableError_;
+    TEnablement enablement_;
+    TViewLook look_ = TViewLook::Normal;
+    std::int32_t selectedNode_ = TViewState::NoNode;
+    int printers_ = 0;
+    bool closing_ = false;
+    std::string findText_;
+    bool findCase_ = false;
+};
+
+} // namespace tavlets::ui

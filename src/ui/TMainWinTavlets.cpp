@@ -1,0 +1,274 @@
+// The main window's tavlet list and the commands on its rows.
+
+#include "TMainWin.h"
+#include "TavletRowText.h"
+
+#include "common/TCodePage.h"
+#include "config/SettingsCatalogue.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace tavlets::ui {
+
+namespace {
+
+// Holds the wait cursor for a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void TMainWin::RefreshView(bool rebuildTree) {
+    if (closing_) {
+        return;
+    }
+    if (rebuildTree) {
+        emit TreeRebuildRequested();
+    }
+    LoadTavletList();
+}
+
+void TMainWin::LoadTavletList() {
+    WaitCursor wait;
+    const std::string current = CurrentFile();
+    const config::TConfigManager& c = ctx_.Config;
+    ctx_.Database.SortTavlets(current, c.Integer("Sort Method"), c.Boolean("Sort Ascend"));
+    viewRecords_.Clear();
+    ctx_.Database.ListTavlets(current, CurrentCategory(), viewRecords_);
+    model_->Reset();
+}
+
+void TMainWin::SelectByRecordId(std::int32_t id) {
+    list_->clearSelection();
+    int row = viewRecords_.IndexOfId(id);
+    if (row < 0) {
+        row = 0;
+    }
+    if (row >= viewRecords_.Count()) {
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    // The row and the two below it are to be seen.
+    const int shown = row < viewRecords_.Count() - 2 ? row + 2 : row;
+    list_->scrollTo(model_->index(shown, 0));
+    list_->scrollTo(index);
+}
+
+void TMainWin::CategoryNodeSelected(int fileIndex, std::int32_t stateIndex) {
+    selectedNode_ = stateIndex;
+    if (fileIndex >= 0 && fileIndex < ctx_.Database.FileCount()) {
+        const std::string file = ctx_.Database.File(fileIndex).FileName();
+        if (!AnsiCodePage().SameText(file, CurrentFile()) || stateIndex != CurrentCategory()) {
+            SetCurrent(file, stateIndex);
+            RefreshView(false);
+            ctx_.Config.SaveSettings(config::grp::Miscellaneous);
+        }
+    }
+    EnableDisable();
+}
+
+void TMainWin::SetCurrent(const std::string& file, std::int32_t category) {
+    ctx_.Config.SetText("Current File", file);
+    ctx_.Config.SetInteger("Current Category", category);
+    ctx_.DatabaseSettings.CurrentFile = file;
+    ctx_.DatabaseSettings.CurrentCategory = category;
+}
+
+void TMainWin::AddTavlet() {
+    if (closing_ || !Editable() || !openNew_) {
+        return;
+    }
+    const std::string current = CurrentFile();
+    if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
+        return;
+    }
+    const int rowsBefore = viewRecords_.Count();
+    std::int32_t category = CurrentCategory();
+    if (category == CatTopLevel) {
+        category = -1; // added while a whole file is shown: unassigned
+    }
+    openNew_(category);
+    RefreshView(false);
+    if (ctx_.Network != nullptr) {
+        ctx_.Network->EndNetworkEdit(current, viewRecords_.Count() != rowsBefore);
+    }
+    emit FilesChanged();
+}
+
+void TMainWin::EditTavlet() {
+    if (closing_ || !fileWritable_ || ctx_.BrowseMode || ctx_.BrowseAllMode) {
+        return;
+    }
+    const int row = list_->FocusedRow();
+    if (row < 0 || row >= viewRecords_.Count()) {
+        AddTavlet();
+        return;
+    }
+    if (!openTavlet_) {
+        return;
+    }
+    const std::string current = CurrentFile();
+    if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
+        return;
+    }
+    platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
+    const auto stampBefore = files.ModTime(current);
+    const std::int32_t id = viewRecords_.Get(row).RecordId;
+    openTavlet_(id);
+    RefreshView(false);
+    SelectByRecordId(id);
+    if (ctx_.Network != nullptr) {
+        ctx_.Network->EndNetworkEdit(current, files.ModTime(current) != stampBefore);
+    }
+    emit FilesChanged();
+}
+
+void TMainWin::DeleteSelected(bool fromMenu) {
+    if (closing_ || !fileWritable_) {
+        return;
+    }
+    const QList<int> selected = list_->SelectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const std::string current = CurrentFile();
+    if (fromMenu && ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
+        return;
+    }
+    const std::string question = std::string("Are you sure you want to delete the selected item") +
+                                 (selected.size() > 1 ? "s" : "") + "?";
+    if (ctx_.Prompt.Ask("Confirm Delete", question, PromptButtons::YesNo, PromptIcon::Question) !=
+        PromptAnswer::Yes) {
+        return;
+    }
+    const int focused = list_->FocusedRow();
+    std::int32_t remembered =
+        focused > 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
+    if (ctx_.Database.LockFile(current)) {
+        for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
+            if (!ctx_.Database.DeleteTavlet(current, viewRecords_.Get(*it).RecordId)) {
+                break;
+            }
+            --remembered;
+        }
+        ctx_.Database.UnlockFile(current);
+    }
+    RefreshView(false);
+    SelectByRecordId(remembered < 0 ? 0 : remembered);
+    if (fromMenu && ctx_.Network != nullptr) {
+        ctx_.Network->EndNetworkEdit(current, true);
+    }
+    emit FilesChanged();
+}
+
+void TMainWin::ToggleEnabled() {
+    if (closing_ || !fileWritable_) {
+        return;
+    }
+    const std::string current = CurrentFile();
+    if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
+        return;
+    }
+    const QList<int> selected = list_->SelectedRows();
+    const int focused = list_->FocusedRow();
+    const std::int32_t focusedId =
+        focused >= 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
+    std::vector<std::int32_t> selectedIds;
+    if (ctx_.Database.LockFile(current)) {
+        for (int row : selected) {
+            const TMemRec& rec = viewRecords_.Get(row);
+            // Each tavlet is toggled by itself: a mixed selection stays mixed.
+            ctx_.Database.SetTavletEnabled(current, rec.RecordId, rec.Enabled == 0);
+            selectedIds.push_back(rec.RecordId);
+        }
+        ctx_.Database.UnlockFile(current);
+    }
+    RefreshView(true);
+    // The same tavlets stay selected, the focused one current.
+    if (focusedId >= 0) {
+        SelectByRecordId(focusedId);
+    }
+    QItemSelection selection;
+    for (std::int32_t id : selectedIds) {
+        const int row = viewRecords_.IndexOfId(id);
+        if (row >= 0) {
+            selection.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+        }
+    }
+    list_->selectionModel()->select(selection, QItemSelectionModel::Select);
+    UpdateEnableCaption();
+    if (ctx_.Network != nullptr) {
+        ctx_.Network->EndNetworkEdit(current, true);
+    }
+    emit FilesChanged();
+}
+
+void TMainWin::SortByColumn(int column) {
+    if (closing_) {
+        return;
+    }
+    config::TConfigManager& c = ctx_.Config;
+    const int method = SortMethodOfColumn(column);
+    if (method == c.Integer("Sort Method")) {
+        c.SetBoolean("Sort Ascend", !c.Boolean("Sort Ascend"));
+    } else {
+        c.SetInteger("Sort Method", method);
+        c.SetBoolean("Sort Ascend", true);
+    }
+    LoadTavletList();
+    c.SaveSettings(config::grp::Miscellaneous);
+    emit FilesChanged(); // the table order decides which tavlet fires first
+}
+
+void TMainWin::SetFindText(const std::string& text, bool matchCase) {
+    const TCodePage& cp = AnsiCodePage();
+    const std::string ansi = cp.FromUtf8(text);
+    findText_ = matchCase ? ansi : cp.UpperCase(ansi);
+    findCase_ = matchCase;
+    FindNext();
+}
+
+bool TMainWin::FindNext() {
+    const TCodePage& cp = AnsiCodePage();
+    const int start = list_->FocusedRow() + 1; // row 0 when none has the focus
+    Action(MainCommand::FindNext)->setEnabled(true);
+    list_->clearSelection();
+    const auto contains = [&](std::string_view where) {
+        if (findCase_) {
+            return where.find(findText_) != std::string_view::npos;
+        }
+        return cp.UpperCase(where).find(findText_) != std::string::npos;
+    };
+    for (int row = start; row < viewRecords_.Count(); ++row) {
+        const TMemRec& rec = viewRecords_.Get(row);
+        if (contains(rec.Name.View()) || contains(rec.Replacement())) {
+            SelectByRecordId(rec.RecordId);
+            return true;
+        }
+    }
+    ctx_.Prompt.Ask("Search Results", "Reached the end of the list", PromptButtons::Ok,
+                    PromptIcon::Information);
+    return false;
+}
+
+QMimeData* TMainWin::MakeDragData() const {
+    // The category tree reads the dragged tavlets: the file and their ids.
+    auto* mime = new QMimeData;
+    QByteArray bytes = QByteArray::fromStdString(CurrentFile());
+    for (int row : list_->SelectedRows()) {
+        bytes += '\n' + QByteArray::number(viewRecords_.Get(row).RecordId);
+    }
+    mime->setData(QStringLiteral("application/x-tavlets-tavlets"), bytes);
+    return mime;
+}
+
+} // namespace tavlets::ui

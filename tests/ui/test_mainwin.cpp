@@ -1,0 +1,249 @@
+// The main window as built: its commands, their enablement in the view
+// states, colours, and the toolbar layout and positions kept between runs.
+
+#include "MainWinFixture.h"
+
+#include "SettingColour.h"
+#include "TToolbarStore.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace tavlets::testing {
+namespace {
+
+using ui::MainCommand;
+
+struct StateCase {
+    const char* name;
+    bool browse;
+    bool browseAll;
+    bool readOnly;
+    // Expected: New File, Open File, Close File, Hide, Add, Edit, Delete, Enable.
+    bool expected[8];
+    ui::TViewLook look;
+};
+
+const StateCase kStates[] = {
+    {"Normal",
+     false,
+     false,
+     false,
+     {true, true, true, true, true, true, true, true},
+     ui::TViewLook::Normal},
+    {"BrowseMode",
+     true,
+     false,
+     false,
+     {false, true, true, true, false, false, false, false},
+     ui::TViewLook::Browse},
+    {"BrowseAllMode",
+     false,
+     true,
+     false,
+     {false, false, false, false, false, false, false, false},
+     ui::TViewLook::Browse},
+    {"ReadOnlyFile",
+     false,
+     false,
+     true,
+     {true, true, true, true, false, false, false, false},
+     ui::TViewLook::ReadOnly},
+};
+
+class EnableDisableTest : public MainWinTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(EnableDisableTest, CommandsAndColoursFollowTheState) {
+    const StateCase& c = GetParam();
+    OpenFiles({"one.tvx", "two.tvx"});
+    AddTavlet("alpha");
+    AddTavlet("beta", "text", false);
+    if (c.readOnly) {
+        files.readOnlyFolder = dir.Path("data/");
+    }
+    ui::TMainWin& w = MakeWindow(c.browse, c.browseAll);
+    w.SetEditor([](std::int32_t) {}, [](std::int32_t) {});
+    SelectRows({0});
+
+    const MainCommand commands[8] = {
+        MainCommand::NewFile, MainCommand::OpenFile, MainCommand::CloseFile, MainCommand::Hide,
+        MainCommand::Add,     MainCommand::Edit,     MainCommand::Delete,    MainCommand::Enable};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Enabled(commands[i]), c.expected[i])
+            << c.name << ": " << w.Action(commands[i])->text().toStdString();
+    }
+    EXPECT_EQ(w.FileWritable(), !c.readOnly);
+    EXPECT_EQ(w.Look(), c.look);
+
+    // Two rows selected: Edit needs exactly one.
+    SelectRows({0, 1});
+    EXPECT_FALSE(Enabled(MainCommand::Edit));
+    EXPECT_EQ(Enabled(MainCommand::Delete), c.expected[6]);
+
+    // Colours of the state, from the settings' defaults.
+    const QPalette p = QApplication::palette();
+    const QColor background = w.List()->palette().color(QPalette::Base);
+    const QColor disabledRow =
+        w.Model()->data(w.Model()->index(1, 1), Qt::ForegroundRole).value<QColor>();
+    EXPECT_EQ(disabledRow, QColor(0x80, 0x80, 0x80));
+    switch (c.look) {
+    case ui::TViewLook::Normal:
+        EXPECT_EQ(w.StatusColour(), p.color(QPalette::Active, QPalette::Text));
+        EXPECT_EQ(background, p.color(QPalette::Active, QPalette::Base));
+        break;
+    case ui::TViewLook::Browse:
+        EXPECT_EQ(w.StatusColour(), p.color(QPalette::Active, QPalette::Highlight));
+        EXPECT_EQ(background, QColor(0xC0, 0xC0, 0xC0));
+        break;
+    case ui::TViewLook::ReadOnly:
+        EXPECT_EQ(w.StatusColour(), p.color(QPalette::Disabled, QPalette::WindowText));
+        EXPECT_EQ(background, p.color(QPalette::Active, QPalette::Button));
+        break;
+    }
+    const char* caption = c.browse      ? "Tavlets (Browse Mode)"
+                          : c.browseAll ? "Tavlets (Browse All Mode)"
+                                        : "Tavlets";
+    EXPECT_EQ(w.windowTitle().toStdString(), caption);
+    EXPECT_EQ(w.StatusText().toStdString(), DataPath("one.tvx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EnableDisableTest, ::testing::ValuesIn(kStates),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MainWinTest, CloseFileNeedsTwoOpenFiles) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    EXPECT_FALSE(Enabled(MainCommand::CloseFile));
+    w.CloseFile(); // ignored with one file
+    EXPECT_EQ(database->FileCount(), 1);
+}
+
+TEST_F(MainWinTest, MenusHoldTheirItemsInOrderWithSeparators) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    std::vector<std::string> seen;
+    for (QAction* top : w.menuBar()->actions()) {
+        std::string line = top->text().toStdString() + ":";
+        for (QAction* item : top->menu()->actions()) {
+            line += item->isSeparator() ? std::string(" |") : " " + item->text().toStdString();
+        }
+        seen.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "&File: &New File &Open File... &Reopen &Close File | &Backup Re&store... | &Import "
+        "&Export | &Print Tavlet List... Printer &Font... | &Hide T&erminate Tavlets",
+        "&Tavlets: &Add Tavlet... &Edit Tavlet... &Delete Tavlet Disable &Tavlet | &Find... "
+        "Find &Next...",
+        "&Category: &New Category &Rename Category &Delete Category",
+        "&Options: Configure &Bug Reporter... &Preferences",
+        "T&ools: &Restore Keyboard Hooks Restore &File Associations Restore Program &Defaults... "
+        "| &Import Program Configuration... E&xport Program Configuration...",
+        "&Help: Tavlets &Help... &Quick Start Guide... &Tutorial... | Online &Support &Check for "
+        "Update | &About...",
+    };
+    EXPECT_EQ(seen, expected);
+
+    EXPECT_EQ(w.Action(MainCommand::OpenFile)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(w.Action(MainCommand::FindNext)->shortcut(), QKeySequence(QStringLiteral("F3")));
+    EXPECT_EQ(w.Action(MainCommand::Enable)->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    EXPECT_EQ(w.Action(MainCommand::Terminate)->shortcut(), QKeySequence(QStringLiteral("Alt+F4")));
+
+    // Items whose part is not there yet are present, disabled, and say so.
+    for (MainCommand c : {MainCommand::Preferences, MainCommand::Backup, MainCommand::BugReporter,
+                          MainCommand::ImportConfiguration, MainCommand::RestoreAssociations,
+                          MainCommand::Add, MainCommand::Edit}) {
+        EXPECT_FALSE(Enabled(c)) << w.Action(c)->text().toStdString();
+        EXPECT_TRUE(w.Action(c)->toolTip().contains(QStringLiteral("coming")));
+    }
+    // Find Next waits for the first Find.
+    EXPECT_FALSE(Enabled(MainCommand::FindNext));
+
+    std::vector<std::string> bar;
+    for (QAction* item : w.MainToolbar()->actions()) {
+        auto* button = qobject_cast<QToolButton*>(w.MainToolbar()->widgetForAction(item));
+        if (item->isSeparator()) {
+            bar.push_back("|");
+        } else if (button != nullptr && button->defaultAction() != item) {
+            // The split button: Open File with the recent files as its drop-down.
+            EXPECT_EQ(button->menu(), nullptr); // no recent files yet
+            bar.push_back(button->defaultAction()->text().toStdString());
+        } else {
+            bar.push_back(item->text().toStdString());
+        }
+    }
+    const std::vector<std::string> expectedBar = {"&New File",
+                                                  "&Open File...",
+                                                  "|",
+                                                  "&Print Tavlet List...",
+                                                  "|",
+                                                  "&Add Tavlet...",
+                                                  "&Edit Tavlet...",
+                                                  "&Delete Tavlet",
+                                                  "Disable &Tavlet",
+                                                  "|",
+                                                  "&New Category",
+                                                  "&Delete Category"};
+    EXPECT_EQ(bar, expectedBar);
+    EXPECT_EQ(w.MainToolbar()->windowTitle().toStdString(), "Main Toolbar");
+}
+
+TEST_F(MainWinTest, ToolbarLayoutAndPositionsComeBackNextRun) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    w.addToolBar(Qt::LeftToolBarArea, w.MainToolbar());
+    w.List()->horizontalHeader()->resizeSection(2, 222);
+    w.Splitter()->setSizes({150, 400});
+    w.SaveOnClose();
+    EXPECT_EQ(config->Integer("Col 3"), 222);
+    EXPECT_EQ(config->Integer("Categories Width"), 150);
+    window.reset();
+
+    config = std::make_unique<config::TConfigManager>(Context());
+    config->ReadPrefLocation();
+    config->LoadSettings(0);
+    ui::TMainWin& again = MakeWindow();
+    EXPECT_EQ(again.toolBarArea(again.MainToolbar()), Qt::LeftToolBarArea);
+    EXPECT_EQ(again.List()->horizontalHeader()->sectionSize(2), 222);
+    EXPECT_EQ(again.Splitter()->sizes().front(), 150);
+
+    // Restoring toolbars and positions forgets all of it.
+    again.RestoreToolbarsAndPositions();
+    EXPECT_EQ(again.toolBarArea(again.MainToolbar()), Qt::TopToolBarArea);
+    EXPECT_EQ(again.List()->horizontalHeader()->sectionSize(2), 300);
+    EXPECT_EQ(config->Integer("Categories Width"), 177);
+    EXPECT_FALSE(ui::TToolbarStore(*config).Load(ui::TToolbarOwner::MainWin).has_value());
+}
+
+TEST_F(MainWinTest, StoredLayoutsAreDroppedForAnotherVersion) {
+    struct Case {
+        const char* recorded;
+        bool dropped;
+    } cases[] = {{"3.2.2.7", false}, {"3.2.3.0", true}, {"3.2.2.6", true}, {"", false}};
+    ui::TToolbarStore store(*config);
+    for (const Case& c : cases) {
+        store.Save(ui::TToolbarOwner::MainWin, "main");
+        store.Save(ui::TToolbarOwner::Editor, "editor");
+        EXPECT_EQ(store.CheckVersion(c.recorded, "3.2.2.7"), c.dropped) << c.recorded;
+        EXPECT_EQ(store.Load(ui::TToolbarOwner::MainWin).has_value(), !c.dropped) << c.recorded;
+        EXPECT_EQ(store.Load(ui::TToolbarOwner::Editor).has_value(), !c.dropped) << c.recorded;
+    }
+}
+
+TEST_F(MainWinTest, LayoutLivesInAFileBesideTheSettingsWithTheFileLocation) {
+    SetLocation(1);
+    config = std::make_unique<config::TConfigManager>(Context());
+    config->ReadPrefLocation();
+    ui::TToolbarStore store(*config);
+    const std::string file = store.LayoutFile(ui::TToolbarOwner::MainWin);
+    EXPECT_TRUE(file.ends_with("Tavlets_MainWin_Toolbars.ini")) << file;
+    store.Save(ui::TToolbarOwner::MainWin, std::string("\0\1layout", 8));
+    EXPECT_EQ(ReadText(file), std::string("\0\1layout", 8));
+    EXPECT_EQ(store.Load(ui::TToolbarOwner::MainWin), std::string("\0\1layout", 8));
+    store.Delete(ui::TToolbarOwner::MainWin);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
+} // namespace tavlets::testing
