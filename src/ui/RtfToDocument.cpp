@@ -1,0 +1,567 @@
+#include "RtfToDocument.h"
+
+#include "RtfFormat.h"
+
+#include "common/TCodePage.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavlets::ui {
+
+namespace {
+
+// Destinations that hold no text of the document even without the \* mark.
+constexpr std::array kSkippedDestinations = {
+    std::string_view("aftncn"),
+    std::string_view("aftnsep"),
+    std::string_view("aftnsepc"),
+    std::string_view("annotation"),
+    std::string_view("atnauthor"),
+    std::string_view("atnid"),
+    std::string_view("author"),
+    std::string_view("bkmkend"),
+    std::string_view("bkmkstart"),
+    std::string_view("buptim"),
+    std::string_view("category"),
+    std::string_view("colorschememapping"),
+    std::string_view("comment"),
+    std::string_view("company"),
+    std::string_view("creatim"),
+    std::string_view("datastore"),
+    std::string_view("doccomm"),
+    std::string_view("docvar"),
+    std::string_view("fchars"),
+    std::string_view("filetbl"),
+    std::string_view("fldinst"),
+    std::string_view("footer"),
+    std::string_view("footerf"),
+    std::string_view("footerl"),
+    std::string_view("footerr"),
+    std::string_view("footnote"),
+    std::string_view("ftncn"),
+    std::string_view("ftnsep"),
+    std::string_view("ftnsepc"),
+    std::string_view("generator"),
+    std::string_view("header"),
+    std::string_view("headerf"),
+    std::string_view("headerl"),
+    std::string_view("headerr"),
+    std::string_view("hlinkbase"),
+    std::string_view("info"),
+    std::string_view("keywords"),
+    std::string_view("latentstyles"),
+    std::string_view("lchars"),
+    std::string_view("listoverridetable"),
+    std::string_view("listpicture"),
+    std::string_view("listtable"),
+    std::string_view("listtext"),
+    std::string_view("manager"),
+    std::string_view("mmathPr"),
+    std::string_view("nonshppict"),
+    std::string_view("object"),
+    std::string_view("objdata"),
+    std::string_view("operator"),
+    std::string_view("pgdsctbl"),
+    std::string_view("pict"),
+    std::string_view("pn"),
+    std::string_view("pntext"),
+    std::string_view("pntxta"),
+    std::string_view("pntxtb"),
+    std::string_view("printim"),
+    std::string_view("private"),
+    std::string_view("revtbl"),
+    std::string_view("revtim"),
+    std::string_view("rsidtbl"),
+    std::string_view("shp"),
+    std::string_view("shpinst"),
+    std::string_view("stylesheet"),
+    std::string_view("subject"),
+    std::string_view("tc"),
+    std::string_view("template"),
+    std::string_view("themedata"),
+    std::string_view("title"),
+    std::string_view("txe"),
+    std::string_view("userprops"),
+    std::string_view("wgrffmtfilter"),
+    std::string_view("xe"),
+    std::string_view("xmlnstbl"),
+};
+
+bool IsSkippedDestination(std::string_view name) {
+    return std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), name) !=
+           kSkippedDestinations.end();
+}
+
+struct SymbolWord {
+    std::string_view name;
+    char32_t code;
+};
+constexpr std::array kSymbolWords = {
+    SymbolWord{"bullet", 0x2022},    SymbolWord{"emdash", 0x2014},  SymbolWord{"endash", 0x2013},
+    SymbolWord{"emspace", 0x2003},   SymbolWord{"enspace", 0x2002}, SymbolWord{"qmspace", 0x2005},
+    SymbolWord{"lquote", 0x2018},    SymbolWord{"rquote", 0x2019},  SymbolWord{"ldblquote", 0x201C},
+    SymbolWord{"rdblquote", 0x201D}, SymbolWord{"tab", '\t'},       SymbolWord{"cell", '\t'},
+    SymbolWord{"nestcell", '\t'},    SymbolWord{"line", 0x2028},
+};
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c) {
+    if (IsDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+constexpr std::size_t kMaxWordLetters = 32;
+constexpr std::int64_t kMaxParameter = 0x7FFFFFFF;
+constexpr std::int64_t kMaxFallback = 16;
+
+enum class Destination { Text, Skip, FontTable, ColorTable };
+
+struct GroupState {
+    RtfCharState ch;
+    RtfParaState para;
+    Destination dest = Destination::Text;
+    std::int64_t uc = 1;
+    bool atStart = true;
+    bool star = false;
+};
+
+struct Run {
+    QString text;
+    RtfCharState ch;
+};
+
+struct Paragraph {
+    RtfParaState para;
+    RtfCharState mark; // the character format at the paragraph's end
+    std::vector<Run> runs;
+};
+
+class RtfDocumentReader {
+public:
+    explicit RtfDocumentReader(std::string_view s) : s_(s) {}
+
+    void Read(QTextDocument& doc) {
+        Parse();
+        Build(doc);
+    }
+
+private:
+    void Parse() {
+        pos_ = 0;
+        bool opened = false;
+        while (pos_ < s_.size()) {
+            const char c = s_[pos_];
+            if (c == '{') {
+                ++pos_;
+                EndFallback();
+                if (opened) {
+                    stack_.push_back(cur_);
+                    cur_.atStart = true;
+                    cur_.star = false;
+                }
+                opened = true;
+            } else if (c == '}') {
+                ++pos_;
+                EndFallback();
+                if (stack_.empty()) {
+                    break; // the document's own group is closed
+                }
+                cur_ = stack_.back();
+                stack_.pop_back();
+            } else if (c == '\\') {
+                Control();
+            } else if (c == '\r' || c == '\n' || c == '\0') {
+                ++pos_;
+            } else {
+                ++pos_;
+                Byte(static_cast<unsigned char>(c));
+            }
+        }
+        if (!current_.runs.empty() || paragraphs_.empty()) {
+            current_.para = cur_.para;
+            current_.mark = cur_.ch;
+            paragraphs_.push_back(std::move(current_));
+        }
+    }
+
+    void Control() {
+        if (pos_ + 1 >= s_.size()) {
+            pos_ = s_.size();
+            return;
+        }
+        const char d = s_[pos_ + 1];
+        if (IsLetter(d)) {
+            Word();
+            return;
+        }
+        pos_ += 2;
+        switch (d) {
+        case '\'': {
+            int value = 0;
+            int digits = 0;
+            while (digits < 2 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
+                value = value * 16 + HexValue(s_[pos_]);
+                ++pos_;
+                ++digits;
+            }
+            if (digits > 0) {
+                Byte(static_cast<unsigned char>(value));
+            }
+            break;
+        }
+        case '*':
+            if (cur_.atStart) {
+                cur_.star = true;
+            }
+            break;
+        case '\\':
+        case '{':
+        case '}':
+            Byte(static_cast<unsigned char>(d));
+            break;
+        case '~':
+            Char(0xA0);
+            break;
+        case '_':
+            Char(0x2011);
+            break;
+        case '-':
+            Char(0xAD);
+            break;
+        case '\r':
+        case '\n':
+            EndParagraph();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Word() {
+        std::size_t p = pos_ + 1;
+        std::string name;
+        while (p < s_.size() && IsLetter(s_[p])) {
+            if (name.size() < kMaxWordLetters) {
+                name.push_back(s_[p]);
+            }
+            ++p;
+        }
+        bool hasParam = false;
+        bool negative = false;
+        std::int64_t param = 0;
+        if (p + 1 < s_.size() && s_[p] == '-' && IsDigit(s_[p + 1])) {
+            negative = true;
+            ++p;
+        }
+        while (p < s_.size() && IsDigit(s_[p])) {
+            hasParam = true;
+            param = std::min(param * 10 + (s_[p] - '0'), kMaxParameter);
+            ++p;
+        }
+        if (negative) {
+            param = -param;
+        }
+        if (p < s_.size() && s_[p] == ' ') {
+            ++p;
+        }
+        pos_ = p;
+
+        if (name == "bin") {
+            const std::size_t count = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+            pos_ = std::min(s_.size(), pos_ + count);
+            return;
+        }
+        if (fallbackLeft_ > 0) {
+            --fallbackLeft_;
+            return;
+        }
+        if (cur_.atStart) {
+            cur_.atStart = false;
+            if (cur_.dest == Destination::Skip) {
+                return;
+            }
+            if (name == "fonttbl") {
+                cur_.dest = Destination::FontTable;
+                return;
+            }
+            if (name == "colortbl") {
+                cur_.dest = Destination::ColorTable;
+                return;
+            }
+            if (cur_.star || IsSkippedDestination(name)) {
+                cur_.dest = Destination::Skip;
+                return;
+            }
+        }
+        switch (cur_.dest) {
+        case Destination::Skip:
+            return;
+        case Destination::FontTable:
+            if (name == "f" && hasParam) {
+                fontNumber_ = static_cast<int>(param);
+                fontName_.clear();
+            }
+            return;
+        case Destination::ColorTable:
+            if (name == "red" || name == "green" || name == "blue") {
+                const int v = static_cast<int>(std::clamp<std::int64_t>(param, 0, 255));
+                (name == "red" ? red_ : name == "green" ? green_ : blue_) = v;
+                colorSet_ = true;
+            }
+            return;
+        case Destination::Text:
+            break;
+        }
+        TextWord(name, hasParam, param);
+    }
+
+    void TextWord(const std::string& name, bool hasParam, std::int64_t param) {
+        const int n =
+            static_cast<int>(std::clamp<std::int64_t>(param, -kMaxParameter, kMaxParameter));
+        const bool on = !hasParam || param != 0;
+        RtfCharState& ch = cur_.ch;
+        RtfParaState& pa = cur_.para;
+        if (name == "par" || name == "sect" || name == "page" || name == "row" ||
+            name == "nestrow") {
+            EndParagraph();
+        } else if (name == "u" && hasParam) {
+            Unicode(param < 0 ? param + 65536 : param);
+        } else if (name == "uc") {
+            cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
+        } else if (name == "deff" && hasParam) {
+            defaultFont_ = n;
+            ch.font = n;
+        } else if (name == "plain") {
+            ch = RtfCharState();
+            ch.font = defaultFont_;
+        } else if (name == "pard") {
+            pa = RtfParaState();
+        } else if (name == "f" && hasParam) {
+            ch.font = n;
+        } else if (name == "fs" && hasParam && param > 0) {
+            ch.halfPoints = std::clamp(n, 2, 3276);
+        } else if (name == "b") {
+            ch.bold = on;
+        } else if (name == "i") {
+            ch.italic = on;
+        } else if (name == "ul" || name == "uld" || name == "uldash" || name == "uldashd" ||
+                   name == "uldashdd" || name == "uldb" || name == "ulth" || name == "ulw" ||
+                   name == "ulwave" || name == "ulhwave" || name == "ululdbwave") {
+            ch.underline = on;
+        } else if (name == "ulnone") {
+            ch.underline = false;
+        } else if (name == "strike" || name == "striked") {
+            ch.strike = on;
+        } else if (name == "super") {
+            ch.vertical = 1;
+        } else if (name == "sub") {
+            ch.vertical = -1;
+        } else if (name == "nosupersub") {
+            ch.vertical = 0;
+        } else if (name == "up") {
+            ch.vertical = n > 0 ? 1 : 0;
+        } else if (name == "dn") {
+            ch.vertical = n > 0 ? -1 : 0;
+        } else if (name == "cf" && hasParam) {
+            ch.color = Color(n);
+        } else if ((name == "highlight" || name == "cb") && hasParam) {
+            ch.highlight = Color(n);
+        } else if (name == "ql") {
+            pa.align = RtfAlign::Left;
+        } else if (name == "qc") {
+            pa.align = RtfAlign::Center;
+        } else if (name == "qr") {
+            pa.align = RtfAlign::Right;
+        } else if (name == "qj") {
+            pa.align = RtfAlign::Justify;
+        } else if (name == "li") {
+            pa.leftIndent = n;
+        } else if (name == "ri") {
+            pa.rightIndent = n;
+        } else if (name == "fi") {
+            pa.firstIndent = n;
+        } else if (name == "sb") {
+            pa.spaceBefore = n;
+        } else if (name == "sa") {
+            pa.spaceAfter = n;
+        } else if (name == "tqr") {
+            tabKind_ = RtfTabKind::Right;
+        } else if (name == "tqc") {
+            tabKind_ = RtfTabKind::Center;
+        } else if (name == "tqdec") {
+            tabKind_ = RtfTabKind::Decimal;
+        } else if (name == "tx" && hasParam) {
+            pa.tabs.push_back(RtfTab{n, tabKind_});
+            tabKind_ = RtfTabKind::Left;
+        } else {
+            for (const SymbolWord& word : kSymbolWords) {
+                if (word.name == name) {
+                    Char(word.code);
+                    break;
+                }
+            }
+        }
+    }
+
+    // The colour of a colour-table index; invalid (automatic) when out of range.
+    QColor Color(int index) const {
+        if (index <= 0 || static_cast<std::size_t>(index) >= colors_.size()) {
+            return QColor();
+        }
+        return colors_[static_cast<std::size_t>(index)];
+    }
+
+    void Byte(unsigned char b) {
+        if (fallbackLeft_ > 0) {
+            --fallbackLeft_;
+            return;
+        }
+        switch (cur_.dest) {
+        case Destination::Skip:
+            return;
+        case Destination::FontTable:
+            if (b == ';') {
+                const QString name = QString::fromStdString(AnsiCodePage().ToUtf8(fontName_));
+                fonts_[fontNumber_] = name.trimmed();
+                fontName_.clear();
+            } else {
+                fontName_.push_back(static_cast<char>(b));
+            }
+            return;
+        case Destination::ColorTable:
+            if (b == ';') {
+                colors_.push_back(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+                red_ = green_ = blue_ = 0;
+                colorSet_ = false;
+            }
+            return;
+        case Destination::Text:
+            break;
+        }
+        Char(AnsiCodePage().ToUnicode(b));
+    }
+
+    void Unicode(std::int64_t code) {
+        if (cur_.dest == Destination::Text) {
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                highSurrogate_ = static_cast<char32_t>(code);
+            } else if (code >= 0xDC00 && code <= 0xDFFF && highSurrogate_ != 0) {
+                Char(0x10000 + ((highSurrogate_ - 0xD800) << 10) +
+                     (static_cast<char32_t>(code) - 0xDC00));
+                highSurrogate_ = 0;
+            } else if (code > 0 && code <= 0xFFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                Char(static_cast<char32_t>(code));
+            }
+        }
+        fallbackLeft_ = cur_.uc;
+    }
+
+    void EndFallback() { fallbackLeft_ = 0; }
+
+    void Char(char32_t c) {
+        if (cur_.dest != Destination::Text) {
+            return;
+        }
+        if (c != 0 && c < 0x20 && c != '\t') {
+            return;
+        }
+        const QString text = QString::fromUcs4(&c, 1);
+        std::vector<Run>& runs = current_.runs;
+        if (!runs.empty() && runs.back().ch == cur_.ch) {
+            runs.back().text += text;
+        } else {
+            runs.push_back(Run{text, cur_.ch});
+        }
+    }
+
+    void EndParagraph() {
+        if (cur_.dest != Destination::Text) {
+            return;
+        }
+        current_.para = cur_.para;
+        current_.mark = cur_.ch;
+        paragraphs_.push_back(std::move(current_));
+        current_ = Paragraph();
+    }
+
+    void Build(QTextDocument& doc) const {
+        doc.clear();
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        bool first = true;
+        for (const Paragraph& para : paragraphs_) {
+            const QTextBlockFormat block = ToBlockFormat(para.para);
+            const QTextCharFormat mark = ToCharFormat(para.mark, fonts_);
+            if (first) {
+                cursor.setBlockFormat(block);
+                cursor.setBlockCharFormat(mark);
+                cursor.setCharFormat(mark);
+                first = false;
+            } else {
+                cursor.insertBlock(block, mark);
+            }
+            for (const Run& run : para.runs) {
+                cursor.insertText(run.text, ToCharFormat(run.ch, fonts_));
+            }
+        }
+        cursor.endEditBlock();
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    GroupState cur_;
+    std::vector<GroupState> stack_;
+    std::int64_t fallbackLeft_ = 0;
+    char32_t highSurrogate_ = 0;
+    int defaultFont_ = 0;
+    RtfTabKind tabKind_ = RtfTabKind::Left;
+
+    std::map<int, QString> fonts_;
+    int fontNumber_ = 0;
+    std::string fontName_;
+    std::vector<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+
+    std::vector<Paragraph> paragraphs_;
+    Paragraph current_;
+};
+
+} // namespace
+
+bool IsRtfText(std::string_view text) {
+    return text.starts_with("{\\rtf");
+}
+
+bool RtfToDocument(std::string_view rtf, QTextDocument& doc) {
+    if (!IsRtfText(rtf)) {
+        return false;
+    }
+    RtfDocumentReader(rtf).Read(doc);
+    return true;
+}
+
+} // namespace tavlets::ui
