@@ -143,6 +143,7 @@ DataFileReport CheckDataFile(platform::FileSystem& files, UserPrompt& prompt,
         report.problems.push_back(report.lastError);
         return report;
     }
+    report.problems = file.LoadProblems();
     report.tavlets = file.Rows().Count();
     report.categories = static_cast<int>(file.GetCategories().size());
     report.entries = file.Directory().Count();

@@ -6,12 +6,16 @@ void TChunkDirectory::Clear() {
     entries_.clear();
     live_.clear();
     free_.clear();
+    markedCount_ = 0;
+    replaced_.clear();
 }
 
 void TChunkDirectory::Assign(std::vector<TChunkEntry> entries) {
     entries_ = std::move(entries);
     live_.clear();
     free_.clear();
+    markedCount_ = Count();
+    replaced_.clear();
     live_.reserve(entries_.size());
     for (int i = 0; i < Count(); ++i) {
         IndexEntry(i);
@@ -65,11 +69,35 @@ int TChunkDirectory::Put(int i, const TChunkEntry& entry) {
     if (i == Count()) {
         entries_.push_back(entry);
     } else {
+        if (i < markedCount_) {
+            replaced_.emplace_back(i, entries_[std::size_t(i)]);
+        }
         UnindexEntry(i);
         entries_[std::size_t(i)] = entry;
     }
     IndexEntry(i);
     return i;
+}
+
+void TChunkDirectory::Mark() {
+    markedCount_ = Count();
+    replaced_.clear();
+}
+
+void TChunkDirectory::Rollback() {
+    // Drop what was appended, from the back, then put back what was replaced,
+    // newest first, so the first value each entry had is the one that stays.
+    while (Count() > markedCount_) {
+        UnindexEntry(Count() - 1);
+        entries_.pop_back();
+    }
+    const auto replaced = std::move(replaced_);
+    replaced_.clear();
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+        UnindexEntry(it->first);
+        entries_[std::size_t(it->first)] = it->second;
+        IndexEntry(it->first);
+    }
 }
 
 std::optional<std::string> TChunkDirectory::Validate(std::uint64_t dataEnd) const {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavlets::store {
@@ -33,6 +34,12 @@ public:
     int Put(int i, const TChunkEntry& entry);
     int Append(const TChunkEntry& entry) { return Put(Count(), entry); }
 
+    // Remembers the directory as it is now; Rollback returns to it, undoing
+    // every Put and Append since, so that a change whose writes failed leaves
+    // no trace in memory. Costs only the entries changed, not a copy.
+    void Mark();
+    void Rollback();
+
     // Checks every entry that a reader or writer may use against the data area
     // [HeaderSize, dataEnd); the first fault found, or nothing.
     std::optional<std::string> Validate(std::uint64_t dataEnd) const;
@@ -51,6 +58,9 @@ private:
     std::vector<TChunkEntry> entries_;
     std::unordered_map<std::uint64_t, int> live_;
     std::set<int> free_; // indexes of the free extents, in directory order
+
+    int markedCount_ = 0;
+    std::vector<std::pair<int, TChunkEntry>> replaced_; // since the mark, oldest first
 };
 
 } // namespace tavlets::store

@@ -276,6 +276,7 @@ void TDataFile::FailLoad(const std::string& why) {
     loadedModTime_ = -1;
     loadedChangeCount_ = 0;
     directory_.Clear();
+    loadProblems_.clear();
     ClearCategories();
     rows_.Clear();
     rows_.Pack();
@@ -287,6 +288,7 @@ void TDataFile::FailLoad(const std::string& why) {
 
 bool TDataFile::LoadChanged() {
     ++loadCount_;
+    loadProblems_.clear();
     const std::uint64_t dirBytes = std::uint64_t(header_.EntryCount) * ChunkEntrySize;
     if (HeaderSize + dirBytes > realSize_) {
         FailLoad("its directory of " + std::to_string(header_.EntryCount) +
@@ -313,14 +315,10 @@ bool TDataFile::LoadChanged() {
     loadDataEnd_ = dataEnd;
     loadCacheActive_ = true;
     LoadDirectoryInternal();
-    const auto fault = SyncRecords();
+    SyncRecords();
     loadCacheActive_ = false;
     window_.reset();
     windowSize_ = 0;
-    if (fault) {
-        FailLoad(*fault);
-        return false;
-    }
     return true;
 }
 
@@ -361,12 +359,21 @@ bool TDataFile::ReadEntry(int index, std::uint64_t count, void* buffer) {
     return file_->ReadAt(offset, buffer, count) == count;
 }
 
-void TDataFile::WriteHeaderBlock() {
-    header_.FileSize = std::int64_t(file_->Size());
+void TDataFile::WriteHeaderBlock(std::uint64_t fileSize) {
+    header_.FileSize = std::int64_t(fileSize);
     header_.EntryCount = static_cast<std::uint32_t>(directory_.Count());
     header_.ChangeCount = NextChangeCount(header_.ChangeCount);
     loadedChangeCount_ = header_.ChangeCount;
     file_->WriteAt(HeaderBlockOffset, &header_, sizeof header_);
+}
+
+void TDataFile::UndoFailedChange(const THeaderBlock& header, std::int32_t changeCount) {
+    directory_.Rollback();
+    header_ = header;
+    loadedChangeCount_ = changeCount;
+    // Some of the writes may have reached the file: what it holds now is
+    // learned from the file itself at the next outer open.
+    loadedModTime_ = -1;
 }
 
 bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length,
@@ -376,62 +383,15 @@ bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     {
         Bracket bracket(*this, dfm::WriteDenyWrite);
         if (bracket.Ready()) {
-            std::uint64_t dataEnd = DataEnd();
-            bool rewrite = false;
-            int index = directory_.Find(kind, id);
-            if (index >= 0 && directory_.Entry(index).Length < length) {
-                TChunkEntry freed = directory_.Entry(index);
-                freed.Flags = 0;
-                directory_.Put(index, freed);
-                index = -1;
-                rewrite = true;
+            const THeaderBlock header = header_;
+            const std::int32_t changeCount = loadedChangeCount_;
+            directory_.Mark();
+            try {
+                StoreChunk(kind, id, length, bytes, now);
+            } catch (...) {
+                UndoFailedChange(header, changeCount);
+                throw;
             }
-            if (index < 0) {
-                index = directory_.FirstFit(length);
-            }
-            TChunkEntry entry;
-            if (index < 0) {
-                if (dataEnd + length > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
-                    throw FileIOError(EFBIG, "The file has reached the largest size its "
-                                             "format can address.");
-                }
-                entry.Flags = cfLive;
-                entry.Kind = kind;
-                entry.ID = id;
-                entry.Offset = static_cast<std::int32_t>(dataEnd);
-                entry.Length = length;
-                entry.Stamp = now;
-                index = directory_.Append(entry);
-                dataEnd += length;
-                rewrite = true;
-            } else {
-                entry = directory_.Entry(index);
-                if (length < entry.Length) {
-                    TChunkEntry rest;
-                    rest.Offset = entry.Offset + static_cast<std::int32_t>(length);
-                    rest.Length = entry.Length - length;
-                    directory_.Append(rest);
-                    rewrite = true;
-                }
-                entry.Flags = cfLive;
-                entry.Kind = kind;
-                entry.ID = id;
-                entry.Length = length;
-                entry.Stamp = now;
-                directory_.Put(index, entry);
-                if (!rewrite) {
-                    WriteEntry(index, dataEnd);
-                }
-            }
-            wroteInBracket_ = true;
-            if (length > 0) {
-                file_->WriteAt(std::uint64_t(entry.Offset), bytes, length);
-            }
-            if (rewrite) {
-                file_->WriteAt(dataEnd, directory_.Entries().data(),
-                               directory_.Entries().size() * ChunkEntrySize);
-            }
-            WriteHeaderBlock();
             written = true;
         }
     }
@@ -449,6 +409,81 @@ bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
         }
     }
     return written;
+}
+
+// The writes are ordered so that the file stays whole (its directory where its
+// entry count says) if any one of them fails, except the last: the header
+// block, whose entry count must follow an appended entry.
+void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length,
+                           const void* bytes, TDateTime now) {
+    const std::uint64_t oldDataEnd = DataEnd();
+    const int oldCount = directory_.Count();
+    const int current = directory_.Find(kind, id);
+    const bool grows = current >= 0 && directory_.Entry(current).Length < length;
+    int index = current >= 0 && !grows ? current : directory_.FirstFit(length);
+    const bool appends = index < 0;
+    if (appends && oldDataEnd + length > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+        throw FileIOError(EFBIG, "The file has reached the largest size its format can address.");
+    }
+    wroteInBracket_ = true;
+    if (appends && length > 0 && oldCount > 0) {
+        // The chunk goes where the directory begins: the directory moves past
+        // it first, as it stands, so no failure below leaves the file without it.
+        file_->WriteAt(oldDataEnd + length, directory_.Entries().data(),
+                       std::size_t(oldCount) * ChunkEntrySize);
+    }
+
+    std::vector<int> rewritten; // entries of the old directory changed in place
+    if (grows) {
+        TChunkEntry freed = directory_.Entry(current);
+        freed.Flags = 0;
+        directory_.Put(current, freed);
+    }
+    TChunkEntry entry;
+    std::uint64_t dataEnd = oldDataEnd;
+    if (appends) {
+        entry.Flags = cfLive;
+        entry.Kind = kind;
+        entry.ID = id;
+        entry.Offset = static_cast<std::int32_t>(oldDataEnd);
+        entry.Length = length;
+        entry.Stamp = now;
+        index = directory_.Append(entry);
+        dataEnd += length;
+    } else {
+        entry = directory_.Entry(index);
+        if (length < entry.Length) {
+            TChunkEntry rest;
+            rest.Offset = entry.Offset + static_cast<std::int32_t>(length);
+            rest.Length = entry.Length - length;
+            directory_.Append(rest);
+        }
+        entry.Flags = cfLive;
+        entry.Kind = kind;
+        entry.ID = id;
+        entry.Length = length;
+        entry.Stamp = now;
+        directory_.Put(index, entry);
+        rewritten.push_back(index);
+    }
+    // A chunk that grows into a free extent: its new entry is written before
+    // its old one is freed. (Appended, its new entry comes with the tail.)
+    if (grows) {
+        rewritten.push_back(current);
+    }
+
+    if (length > 0) {
+        file_->WriteAt(std::uint64_t(entry.Offset), bytes, length);
+    }
+    for (const int i : rewritten) {
+        WriteEntry(i, dataEnd);
+    }
+    if (directory_.Count() > oldCount) {
+        file_->WriteAt(dataEnd + std::uint64_t(oldCount) * ChunkEntrySize,
+                       directory_.Entries().data() + oldCount,
+                       std::size_t(directory_.Count() - oldCount) * ChunkEntrySize);
+    }
+    WriteHeaderBlock(dataEnd + std::uint64_t(directory_.Count()) * ChunkEntrySize);
 }
 
 void TDataFile::WriteEntry(int index, std::uint64_t dataEnd) {
@@ -513,17 +548,25 @@ void TDataFile::FreeChunk(std::uint8_t kind, std::int32_t id) {
         if (!bracket.Ready()) {
             return;
         }
-        const std::uint64_t dataEnd = DataEnd();
-        const int index = directory_.Find(kind, id);
-        wroteInBracket_ = true;
-        if (index >= 0) {
-            TChunkEntry entry = directory_.Entry(index);
-            entry.Flags = 0;
-            entry.Stamp = Now();
-            directory_.Put(index, entry);
-            WriteEntry(index, dataEnd);
+        const THeaderBlock header = header_;
+        const std::int32_t changeCount = loadedChangeCount_;
+        directory_.Mark();
+        try {
+            const std::uint64_t dataEnd = DataEnd();
+            const int index = directory_.Find(kind, id);
+            wroteInBracket_ = true;
+            if (index >= 0) {
+                TChunkEntry entry = directory_.Entry(index);
+                entry.Flags = 0;
+                entry.Stamp = Now();
+                directory_.Put(index, entry);
+                WriteEntry(index, dataEnd);
+            }
+            WriteHeaderBlock(realSize_);
+        } catch (...) {
+            UndoFailedChange(header, changeCount);
+            throw;
         }
-        WriteHeaderBlock();
     }
     if (kind == ckWindowOnly) {
         if (TMemRec* row = FindRow(id)) {

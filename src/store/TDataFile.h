@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,6 +55,10 @@ public:
     const std::string& LastError() const { return lastError_; }
     // True when the last load found the file damaged (LastError says how).
     bool Damaged() const { return damaged_; }
+    // Faults of single tavlets the last load found and got round (a text
+    // shorter than its record says): the file loaded, these tavlets with what
+    // their chunks hold. LastError names the last of them.
+    const std::vector<std::string>& LoadProblems() const { return loadProblems_; }
     const THeaderBlock& Header() const { return header_; }
     const TChunkDirectory& Directory() const { return directory_; }
     int OpenCount() const { return openCount_; }
@@ -119,11 +122,19 @@ private:
     bool LoadChanged();
     void FailLoad(const std::string& why);
     void LoadDirectoryInternal();
-    // A fault that makes the file unusable, or nothing.
-    std::optional<std::string> SyncRecords();
+    // Builds every row from its chunks; a tavlet's own fault is noted in
+    // loadProblems_ and does not stop the others.
+    void SyncRecords();
     std::int32_t LowestFreeTavletId() const;
     bool ReadEntry(int index, std::uint64_t count, void* buffer);
-    void WriteHeaderBlock();
+    // Writes the header block for a file of fileSize bytes, counting one change.
+    void WriteHeaderBlock(std::uint64_t fileSize);
+    // Puts the chunk in its place and writes it, its entries and the header.
+    void StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length, const void* bytes,
+                    TDateTime now);
+    // After a write failed part way: the directory and header as they were
+    // before the change, and a full reload at the next outer open.
+    void UndoFailedChange(const THeaderBlock& header, std::int32_t changeCount);
     void WriteEntry(int index, std::uint64_t dataEnd);
     std::uint64_t DataEnd();
     TMemRec* FindRow(std::int32_t id);
@@ -138,6 +149,7 @@ private:
     TDataFileStatus status_ = dfsReady;
     std::string lastError_;
     bool damaged_ = false;
+    std::vector<std::string> loadProblems_;
     bool openFailed_ = false; // detection could not open the file
     int openErrorCode_ = 0;
 

@@ -2,6 +2,8 @@
 
 #include "TDataFile.h"
 
+#include "common/TCodePage.h"
+
 #include <cstring>
 #include <new>
 
@@ -117,7 +119,7 @@ void TDataFile::LoadDirectoryInternal() {
     }
 }
 
-std::optional<std::string> TDataFile::SyncRecords() {
+void TDataFile::SyncRecords() {
     // Drop the rows whose tavlets are gone, keeping the others in their order.
     int kept = 0;
     for (int i = 0; i < rows_.Count(); ++i) {
@@ -149,9 +151,16 @@ std::optional<std::string> TDataFile::SyncRecords() {
         const std::uint32_t available =
             x >= 0 && directory_.Entry(x).Offset != 0 ? directory_.Entry(x).Length : 0;
         if (head.ReplLen > available) {
-            return "tavlet " + std::to_string(id) + " gives a text length of " +
-                   std::to_string(head.ReplLen) + " bytes, but its text chunk holds " +
-                   std::to_string(available) + ".";
+            // One tavlet's fault: it keeps what its text chunk holds, and the
+            // file stays as it is until the tavlet is saved again.
+            const std::string problem =
+                "tavlet " + std::to_string(id) + " (\"" + AnsiCodePage().ToUtf8(head.Name.View()) +
+                "\") gives a text length of " + std::to_string(head.ReplLen) +
+                " bytes, but its text chunk holds " + std::to_string(available) +
+                "; its text was cut to " + std::to_string(available) + " bytes.";
+            loadProblems_.push_back(problem);
+            lastError_ = "The file \"" + fileName_ + "\" is damaged: " + problem;
+            head.ReplLen = available;
         }
         try {
             text.assign(head.ReplLen, '\0');
@@ -164,7 +173,7 @@ std::optional<std::string> TDataFile::SyncRecords() {
         } catch (const std::bad_alloc&) {
             prompt_.ShowError("Tavlets StopSync Error",
                               "There was an error reading \"" + fileName_ + "\".");
-            return std::nullopt;
+            return;
         }
         row.Modified = t >= 0 ? directory_.Entry(t).Stamp : Now();
 
@@ -177,7 +186,6 @@ std::optional<std::string> TDataFile::SyncRecords() {
         }
         row.GlobalScope = directory_.Find(ckWindowOnly, id) < 0 ? 1 : 0;
     }
-    return std::nullopt;
 }
 
 TCatArray TDataFile::GetCategories() const {

@@ -3,6 +3,7 @@
 
 #include "StoreTestSupport.h"
 
+#include "store/DataFileCheck.h"
 #include "store/TDataFile.h"
 
 using namespace tavlets;
@@ -69,11 +70,6 @@ TEST_F(Damaged, ReportedAndNeverWrittenInto) {
         b[EntryField(b, 2, 0)] = 0;
         PutU32(b, EntryField(b, 2, 6), 4);
         cases.push_back({"free extent over the header", b, dfsError, "outside the data area"});
-    }
-    {
-        Bytes b = Good();
-        PutU32(b, 24 + 34, 0xFFFFFFFFu); // ReplLen of tavlet 0
-        cases.push_back({"text length larger than its chunk", b, dfsError, "text length"});
     }
     {
         Bytes b = Good();
@@ -169,4 +165,43 @@ TEST_F(Damaged, StaleRecordedSizeIsNotMistakenForAnOlderFormat) {
     EXPECT_EQ(file.Status(), dfsReady);
     ASSERT_EQ(file.Rows().Count(), 2);
     EXPECT_EQ(file.Rows().Get(0).Replacement(), text);
+}
+
+// A tavlet whose record gives a longer text than its text chunk holds is that
+// tavlet's fault, not the file's: the others load, it keeps what its chunk
+// holds, the fault is reported, and nothing is written until it is saved.
+TEST_F(Damaged, TextLongerThanItsChunkIsThatTavletsFault) {
+    const Bytes bytes = File2003({{1, 2, 0, TavletRecord("huge", 0xFFFFFFFFu)},
+                                  {1, 3, 0, "text"},
+                                  {1, 2, 1, TavletRecord("lost", 10)},
+                                  {1, 2, 2, TavletRecord("sound", 5)},
+                                  {1, 3, 2, "fine!"}});
+    const std::string path = PathOf("long.tvx");
+    WriteFileBytes(path, bytes);
+
+    TDataFile file(files_, prompt_, path, true);
+    ASSERT_EQ(file.Status(), dfsReady) << file.LastError();
+    EXPECT_FALSE(file.Damaged());
+    ASSERT_EQ(file.Rows().Count(), 3);
+    const auto row = [&](std::int32_t id) { return file.Rows().Get(file.IndexOfRow(id)); };
+    EXPECT_EQ(row(0).Replacement(), "text");
+    EXPECT_EQ(row(0).ReplLen, 4u);
+    EXPECT_EQ(row(1).Replacement(), "");
+    EXPECT_EQ(row(2).Replacement(), "fine!");
+    const std::vector<std::string> problems = {
+        "tavlet 0 (\"huge\") gives a text length of 4294967295 bytes, but its text chunk "
+        "holds 4; its text was cut to 4 bytes.",
+        "tavlet 1 (\"lost\") gives a text length of 10 bytes, but its text chunk holds 0; its "
+        "text was cut to 0 bytes."};
+    EXPECT_EQ(file.LoadProblems(), problems);
+    EXPECT_EQ(file.LastError(), "The file \"" + path + "\" is damaged: " + problems[1]);
+    EXPECT_EQ(CheckDataFile(files_, prompt_, path).problems, problems);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+
+    // Saved again, the tavlets are whole.
+    ASSERT_EQ(file.SaveTavlet(0, Head("huge"), "text", ""), 0);
+    ASSERT_EQ(file.SaveTavlet(1, Head("lost"), "", ""), 1);
+    TDataFile again(files_, prompt_, path, true);
+    EXPECT_TRUE(again.LoadProblems().empty());
+    EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
 }

@@ -22,7 +22,7 @@ public:
         return inner_->ReadAt(offset, buffer, n);
     }
     void WriteAt(std::uint64_t offset, const void* buffer, std::size_t n) override {
-        owner_.Step();
+        owner_.StepWrite();
         inner_->WriteAt(offset, buffer, n);
         owner_.RecordWrite(path_, offset, n);
     }
@@ -50,6 +50,19 @@ private:
 void FailingFileSystem::FailAt(int n, bool sticky) {
     failAt_ = operations_ + n;
     sticky_ = sticky;
+}
+
+void FailingFileSystem::FailWriteAt(int n, bool sticky) {
+    failWriteAt_ = writeOperations_ + n;
+    failWriteSticky_ = sticky;
+}
+
+void FailingFileSystem::StepWrite() {
+    if (++writeOperations_ == failWriteAt_) {
+        failWriteAt_ = -1;
+        FailAt(1, failWriteSticky_); // this very write
+    }
+    Step();
 }
 
 std::uint64_t FailingFileSystem::BytesWritten() const {

@@ -23,7 +23,13 @@ public:
 
     // Operation number n (1-based, counted from now) fails; with sticky, all later ones too.
     void FailAt(int n, bool sticky = false);
-    void Heal() { failAt_ = -1; }
+    // Write number n (1-based, counting only File::WriteAt, from now) fails,
+    // with sticky every operation after it too.
+    void FailWriteAt(int n, bool sticky = false);
+    void Heal() {
+        failAt_ = -1;
+        failWriteAt_ = -1;
+    }
     int Operations() const { return operations_; }
 
     const std::vector<WriteRecord>& Writes() const { return writes_; }
@@ -32,6 +38,8 @@ public:
 
     // Counts one operation; raises FileIOError (EIO) when it is to fail.
     void Step();
+    // Step for a File::WriteAt.
+    void StepWrite();
     bool StepFails(platform::FileError& error);
 
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
@@ -65,6 +73,9 @@ private:
     int operations_ = 0;
     int failAt_ = -1;
     bool sticky_ = false;
+    int writeOperations_ = 0;
+    int failWriteAt_ = -1;
+    bool failWriteSticky_ = false;
     std::vector<WriteRecord> writes_;
 };
 
