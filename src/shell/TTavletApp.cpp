@@ -181,6 +181,7 @@ void TTavletApp::LoadRunSettings() {
     databaseSettings_.CurrentCategory = c.Integer("Current Category");
     databaseSettings_.BackupFilePattern = c.Text("Backup File Pattern");
     databaseSettings_.ProgramFolder = programPath_.substr(0, programPath_.rfind('/') + 1);
+    databaseSettings_.Suffixes = c.Suffixes();
 }
 
 bool TTavletApp::OpenFiles(const std::vector<std::string>& extra) {

@@ -4,6 +4,8 @@
 
 #include "TDataFile.h"
 
+#include "common/SuffixLetters.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,7 @@ struct DatabaseSettings {
     std::int32_t CurrentCategory = -2; // "Current Category"
     std::string BackupFilePattern = DefaultBackupPattern; // "Backup File Pattern"
     std::string ProgramFolder; // where file dialogs start without a better folder
+    SuffixLetters Suffixes;    // the Replace-Word letters as shown ("Use J Suffix")
 };
 
 } // namespace tavlets::store

@@ -95,8 +95,9 @@ public:
     void ListTavlets(std::int32_t categoryId, TMemRecArray& target) const;
     // With CatTopLevel appends every row to target; returns the row count.
     int CountTavlets(std::int32_t categoryId, TMemRecArray& target) const;
-    // Columns: 0 name, 1 text, 2 id, 3 modified, 4 scope, 5 notes, 6 suffixes.
-    void SortTavlets(int column, bool ascending, const SuffixLetters& letters = SuffixLetters());
+    // Columns: 0 name, 1 text, 2 id, 3 modified, 4 scope, 5 notes, 6 suffixes
+    // (written with letters, which must be the ones the list shows).
+    void SortTavlets(int column, bool ascending, const SuffixLetters& letters);
 
     const TMemRecArray& Rows() const { return rows_; }
     int IndexOfRow(std::int32_t id) const;

@@ -287,7 +287,7 @@ bool TDatabase::DeleteTavlet(const std::string& path, std::int32_t id) {
 
 void TDatabase::SortTavlets(const std::string& path, int column, bool ascending) {
     if (TDataFile* file = FindFile(path)) {
-        file->SortTavlets(column, ascending);
+        file->SortTavlets(column, ascending, settings_.Suffixes);
     }
 }
 

@@ -54,6 +54,7 @@ public:
                    std::uint8_t globalScope);
     void SetTavletEnabled(const std::string& path, std::int32_t id, bool enabled);
     bool DeleteTavlet(const std::string& path, std::int32_t id);
+    // The suffix column sorts by the letters of the settings, as the list shows them.
     void SortTavlets(const std::string& path, int column, bool ascending);
     static TTavletHead RowToRecord(const TMemRec& row) { return row.ToHead(); }
 

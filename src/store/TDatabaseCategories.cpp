@@ -2,7 +2,10 @@
 
 #include "TDatabase.h"
 
+#include "common/TCodePage.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace tavlets::store {
 
@@ -20,6 +23,35 @@ const TCatRec* FindCategory(const TCatArray& cats, std::int32_t id) {
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why cat may not move under newParentId, or nothing when it may.
+std::optional<std::string> RefuseMove(const TCatArray& cats, const TCatRec& cat,
+                                      std::int32_t newParentId) {
+    if (newParentId == CatTopLevel) {
+        return std::nullopt;
+    }
+    const std::string name = AnsiCodePage().ToUtf8(cat.Name.View());
+    if (!FindCategory(cats, newParentId)) {
+        return "The category, \"" + name +
+               "\", cannot be moved: the category to move it into does not exist.";
+    }
+    // Walk up from the new parent; meeting the category itself means the move
+    // would make it its own ancestor. The walk is bounded, so a chain that is
+    // circular already cannot hold it up.
+    std::int32_t ancestor = newParentId;
+    for (std::size_t steps = 0; steps <= cats.size() && ancestor != CatTopLevel; ++steps) {
+        if (ancestor == cat.ID) {
+            return "The category, \"" + name +
+                   "\", cannot be moved into itself or into one of its own subcategories.";
+        }
+        const TCatRec* up = FindCategory(cats, ancestor);
+        if (!up) {
+            break;
+        }
+        ancestor = up->ParentID;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,20 +92,30 @@ std::int32_t TDatabase::NewCategory(const std::string& path, const std::string& 
     return id;
 }
 
+// Rename and move read the category inside the exclusive open, which first
+// reloads what another program wrote: its change of the same category (a
+// rename, a move, a delete) is built on, not overwritten with stale fields.
 bool TDatabase::RenameCategory(const std::string& path, std::int32_t id,
                                const std::string& newName) {
     TDataFile* file = FindFile(path);
     if (!file) {
         return false;
     }
-    const TCatArray cats = file->GetCategories();
-    const TCatRec* found = FindCategory(cats, id);
-    if (!found) {
-        return false;
+    bool written = false;
+    {
+        TDataFile::Bracket bracket(*file, dfm::Exclusive);
+        if (!bracket.Ready()) {
+            return false;
+        }
+        const TCatArray cats = file->GetCategories();
+        const TCatRec* found = FindCategory(cats, id);
+        if (!found) {
+            return false;
+        }
+        TCatRec rec = *found;
+        rec.Name.Assign(newName);
+        written = file->WriteChunk(ckCategory, id, sizeof rec, &rec);
     }
-    TCatRec rec = *found;
-    rec.Name.Assign(newName);
-    const bool written = file->WriteChunk(ckCategory, id, sizeof rec, &rec);
     file->LoadDirectory();
     return written;
 }
@@ -83,42 +125,30 @@ bool TDatabase::MoveCategory(const std::string& path, std::int32_t id, std::int3
     if (!file) {
         return false;
     }
-    const TCatArray cats = file->GetCategories();
-    const TCatRec* found = FindCategory(cats, id);
-    if (!found || found->ParentID == newParentId) {
-        return false;
-    }
-    const std::string name = found->Name.Str();
-    if (newParentId != CatTopLevel) {
-        if (!FindCategory(cats, newParentId)) {
-            prompt_.ShowError("Tavlets dBase.MoveCategory",
-                              "The category, \"" + name +
-                                  "\", cannot be moved: the category to move it into does not "
-                                  "exist.");
+    bool written = false;
+    std::optional<std::string> refusal;
+    {
+        TDataFile::Bracket bracket(*file, dfm::Exclusive);
+        if (!bracket.Ready()) {
             return false;
         }
-        // Walk up from the new parent; meeting the category itself means the
-        // move would make it its own ancestor. The walk is bounded, so a chain
-        // that is circular already cannot hold it up.
-        std::int32_t ancestor = newParentId;
-        for (std::size_t steps = 0; steps <= cats.size() && ancestor != CatTopLevel; ++steps) {
-            if (ancestor == id) {
-                prompt_.ShowError("Tavlets dBase.MoveCategory",
-                                  "The category, \"" + name +
-                                      "\", cannot be moved into itself or into one of its own "
-                                      "subcategories.");
-                return false;
-            }
-            const TCatRec* up = FindCategory(cats, ancestor);
-            if (!up) {
-                break;
-            }
-            ancestor = up->ParentID;
+        const TCatArray cats = file->GetCategories();
+        const TCatRec* found = FindCategory(cats, id);
+        if (!found || found->ParentID == newParentId) {
+            return false;
+        }
+        refusal = RefuseMove(cats, *found, newParentId);
+        if (!refusal) {
+            TCatRec rec = *found;
+            rec.ParentID = newParentId;
+            written = file->WriteChunk(ckCategory, id, sizeof rec, &rec);
         }
     }
-    TCatRec rec = *found;
-    rec.ParentID = newParentId;
-    const bool written = file->WriteChunk(ckCategory, id, sizeof rec, &rec);
+    // The message waits until the file is no longer held.
+    if (refusal) {
+        prompt_.ShowError("Tavlets dBase.MoveCategory", *refusal);
+        return false;
+    }
     file->LoadDirectory();
     return written;
 }

@@ -5,6 +5,7 @@
 #include "store/TDatabase.h"
 
 #include <filesystem>
+#include <map>
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -355,6 +356,80 @@ TEST_F(Database, TwoProgramsAddingCategoriesGetDifferentIds) {
     ASSERT_EQ(cats.size(), 2u);
     EXPECT_EQ(cats[0].Name.Str(), "Made by B");
     EXPECT_EQ(cats[1].Name.Str(), "Made by A");
+}
+
+// Two programs on one file, each changing categories the other changed since
+// it last loaded: every change is made on the category as the file holds it,
+// so none is overwritten with stale fields.
+TEST_F(Database, CategoryChangesOfAnotherProgramAreBuiltOn) {
+    std::string path = NewFile("shared.tvx");
+    ASSERT_TRUE(db_.OpenTavletFile(path));
+    for (const char* name : {"Letters", "Work", "Home", "Old", "Outer", "Inner"}) {
+        db_.NewCategory(path, name, CatTopLevel); // ids 0 to 5
+    }
+    DatabaseSettings otherSettings;
+    TDatabase other(files_, prompt_, otherSettings);
+    std::string otherPath = path;
+    ASSERT_TRUE(other.OpenTavletFile(otherPath)); // B has loaded all six
+
+    // A renames, then B, which knows only the old name, moves.
+    ASSERT_TRUE(db_.RenameCategory(path, 0, "Mail"));
+    ASSERT_TRUE(other.MoveCategory(otherPath, 0, 1));
+    // B moves, then A, which knows only the old parent, renames.
+    ASSERT_TRUE(other.MoveCategory(otherPath, 2, 1));
+    ASSERT_TRUE(db_.RenameCategory(path, 2, "House"));
+    // A deletes; B neither renames nor moves it back into the file.
+    db_.DeleteCategory(path, 3);
+    EXPECT_FALSE(other.RenameCategory(otherPath, 3, "Older"));
+    EXPECT_FALSE(other.MoveCategory(otherPath, 3, 1));
+    // A puts Inner under Outer; B, which still sees Inner at the top, may not
+    // put Outer under Inner: the two would be each other's ancestor.
+    ASSERT_TRUE(db_.MoveCategory(path, 5, 4));
+    EXPECT_FALSE(other.MoveCategory(otherPath, 4, 5));
+    ASSERT_FALSE(prompt_.Asked().empty());
+    EXPECT_EQ(prompt_.Asked().back().text, "The category, \"Outer\", cannot be moved into itself "
+                                           "or into one of its own subcategories.");
+
+    TDataFile reread(files_, prompt_, path, true);
+    std::map<std::int32_t, std::pair<std::string, std::int32_t>> cats;
+    for (const TCatRec& c : reread.GetCategories()) {
+        cats[c.ID] = {c.Name.Str(), c.ParentID};
+    }
+    using Cat = std::pair<std::string, std::int32_t>;
+    EXPECT_EQ(cats, (std::map<std::int32_t, Cat>{{0, {"Mail", 1}},
+                                                 {1, {"Work", CatTopLevel}},
+                                                 {2, {"House", 1}},
+                                                 {4, {"Outer", CatTopLevel}},
+                                                 {5, {"Inner", 4}}}));
+}
+
+// The suffix column sorts by the letters the list shows: with "Use J Suffix"
+// the form that is i otherwise is written j.
+TEST_F(Database, SuffixColumnSortsByTheLettersShown) {
+    std::string path = NewFile("suffix.tvx");
+    ASSERT_TRUE(db_.OpenTavletFile(path));
+    TTavletHead ij = Head("ij and l"); // "i,l", or "j,l" with the switch
+    ij.SuffixMask = SuffixLetters::Mask(SuffixLetters::IjForm) | SuffixLetters::Mask(6);
+    TTavletHead custom = Head("custom j"); // "j" either way
+    custom.SuffixMask = SuffixLetters::Mask(SuffixLetters::CustomForm);
+    custom.CustomSuffix = 'j';
+    db_.SaveTavlet(path, -1, "", "text", ij);
+    db_.SaveTavlet(path, -1, "", "text", custom);
+
+    const auto firstName = [&] {
+        TMemRecArray rows;
+        db_.ListTavlets(path, CatTopLevel, rows);
+        return rows.Get(0).Name.Str();
+    };
+    for (const bool useJ : {false, true}) {
+        SCOPED_TRACE(useJ ? "Use J Suffix" : "i");
+        settings_.Suffixes = SuffixLetters(useJ);
+        db_.SortTavlets(path, 6, true);
+        // "I,L" < "J" without the switch; "J" < "J,L" with it.
+        EXPECT_EQ(firstName(), useJ ? "custom j" : "ij and l");
+        db_.SortTavlets(path, 6, false);
+        EXPECT_EQ(firstName(), useJ ? "ij and l" : "custom j");
+    }
 }
 
 TEST_F(Database, CategoryTree) {

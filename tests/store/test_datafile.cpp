@@ -434,13 +434,13 @@ TEST_F(DataFile, SortsByColumn) {
         }
         return out;
     };
-    file.SortTavlets(colName, true);
+    file.SortTavlets(colName, true, SuffixLetters());
     EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta",
                                                         "echo", "foxtrot", "golf"}));
-    file.SortTavlets(colName, false);
+    file.SortTavlets(colName, false, SuffixLetters());
     EXPECT_EQ(namesInOrder().front(), "golf");
     EXPECT_EQ(namesInOrder().back(), "Alpha");
-    file.SortTavlets(colId, true);
+    file.SortTavlets(colId, true, SuffixLetters());
     for (int i = 0; i < file.Rows().Count(); ++i) {
         EXPECT_EQ(file.Rows().Get(i).RecordId, i);
     }
