@@ -25,7 +25,13 @@
 
 namespace tavlets::config {
 
-enum RegType : std::uint32_t { REG_NONE = 0, REG_SZ = 1, REG_BINARY = 3, REG_DWORD = 4 };
+enum RegType : std::uint32_t {
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2, // kept as read (UTF-16LE)
+    REG_BINARY = 3,
+    REG_DWORD = 4
+};
 
 struct RegValue {
     std::uint32_t type = REG_NONE;

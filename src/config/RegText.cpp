@@ -140,29 +140,6 @@ bool ParseHexList(std::string_view text, std::string& bytes) {
     }
 }
 
-std::string Utf16ToAnsi(const std::string& bytes) {
-    std::u32string units;
-    std::string out;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t u = static_cast<unsigned char>(bytes[i]) |
-                     (char32_t(static_cast<unsigned char>(bytes[i + 1])) << 8);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            const char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
-                                 (char32_t(static_cast<unsigned char>(bytes[i + 3])) << 8);
-            if (low >= 0xDC00 && low < 0xE000) {
-                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (u == 0) {
-            break; // the terminating NUL
-        }
-        const auto c = AnsiCodePage().FromUnicode(u);
-        out.push_back(c ? static_cast<char>(*c) : '?');
-    }
-    return out;
-}
-
 std::string AnsiToUtf16(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
@@ -338,6 +315,29 @@ std::string FormatValueLine(const std::string& name, const RegValue& value) {
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
     return HexData(head + prefix, value.data);
+}
+
+std::string Utf16ToAnsi(const std::string& bytes) {
+    std::u32string units;
+    std::string out;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t u = static_cast<unsigned char>(bytes[i]) |
+                     (char32_t(static_cast<unsigned char>(bytes[i + 1])) << 8);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
+                                 (char32_t(static_cast<unsigned char>(bytes[i + 3])) << 8);
+            if (low >= 0xDC00 && low < 0xE000) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (u == 0) {
+            break; // the terminating NUL
+        }
+        const auto c = AnsiCodePage().FromUnicode(u);
+        out.push_back(c ? static_cast<char>(*c) : '?');
+    }
+    return out;
 }
 
 } // namespace tavlets::config::regtext

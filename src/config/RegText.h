@@ -19,6 +19,9 @@ bool IsContinued(const std::string& line);
 // On failure error says what is wrong.
 bool ParseValueLine(const std::string& line, std::string& name, std::optional<RegValue>& value,
                     std::string& error);
+// Registry string data as stored (UTF-16LE, up to the first NUL) in the ANSI
+// code page; characters it lacks become '?'.
+std::string Utf16ToAnsi(const std::string& bytes);
 // One value as a line (UTF-8, ending with "\n"); long hex data is continued.
 std::string FormatValueLine(const std::string& name, const RegValue& value);
 

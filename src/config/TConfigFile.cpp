@@ -1,6 +1,7 @@
 #include "TConfigFile.h"
 
 #include "RegHive.h"
+#include "RegText.h"
 #include "SettingsCatalogue.h"
 #include "common/TCodePage.h"
 
@@ -122,9 +123,14 @@ public:
         v.type = type ? reinterpret_cast<const char*>(type) : "";
         xmlFree(type);
         if (IsTextElement(node)) {
-            xmlChar* content = xmlNodeGetContent(node);
-            v.text = TConfigFile::UnescapeValue(Bytes(content));
-            xmlFree(content);
+            // Only the element's own text: entity references are never expanded.
+            std::string text;
+            for (const xmlNode* c = node->children; c; c = c->next) {
+                if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
+                    text += reinterpret_cast<const char*>(c->content);
+                }
+            }
+            v.text = TConfigFile::UnescapeValue(Bytes(BAD_CAST text.c_str()));
         }
         return v;
     }
@@ -220,6 +226,11 @@ std::vector<PlannedKey> ReadPlan(const std::string& bytes, const std::string& fi
     }
     if (!doc->intSubset || !doc->intSubset->name) {
         throw ImportRefused("The file has no document type declaration.");
+    }
+    if (doc->intSubset->children) {
+        // Our files never declare entities or elements; a declaration could make a
+        // few bytes of file expand into gigabytes of settings.
+        throw ImportRefused("The file's document type declaration has declarations of its own.");
     }
     const std::string rootName = ImportReader::Name(root);
     const std::string typeName = reinterpret_cast<const char*>(doc->intSubset->name);
@@ -430,6 +441,10 @@ void TConfigFile::WriteKey(const RegHive& hive, const std::string& key, int leve
             type = "string";
             text = EscapeValue(value->data);
             break;
+        case REG_EXPAND_SZ:
+            type = "string";
+            text = EscapeValue(regtext::Utf16ToAnsi(value->data));
+            break;
         case REG_DWORD:
             type = "integer";
             text = std::to_string(value->AsDword());
@@ -513,18 +528,23 @@ bool TConfigFile::ExportConfig(const std::string& fileName) {
         return RunStep("ExportRegistry(" + key + ", " + fileName + ")",
                        [&] { ExportRegistry(root, key, 2, fileName, wrap); });
     };
-    // The first failing step ends the export: its message is the one shown.
-    return RunStep("ExportRegistryHead(" + product + ", " + fileName + ")",
-                   [&] { ExportRegistryHead(product, fileName); }) &&
-           element("<" + EscapeName(product) + ">", 1) &&
-           tree(RegRoot::CurrentUser, kRootKey, false) &&
-           tree(RegRoot::LocalMachine, kRootKey, false) &&
-           element("</" + EscapeName(product) + ">", 1) && element("<Quick_Start_Guide>", 1) &&
-           tree(RegRoot::CurrentUser, kQuickStartKey, true) && element("</Quick_Start_Guide>", 1) &&
-           element("<Quick_Start_Guide>", 1) && tree(RegRoot::LocalMachine, kQuickStartKey, true) &&
-           element("</Quick_Start_Guide>", 1) &&
-           RunStep("ExportRegistryFoot(" + product + ", " + fileName + ")",
-                   [&] { ExportRegistryFoot(product, fileName); });
+    // Each step reopens the file and reports its own failure; the others still
+    // run, so a failure leaves a partial file and says so.
+    bool ok = RunStep("ExportRegistryHead(" + product + ", " + fileName + ")",
+                      [&] { ExportRegistryHead(product, fileName); });
+    ok &= element("<" + EscapeName(product) + ">", 1);
+    ok &= tree(RegRoot::CurrentUser, kRootKey, false);
+    ok &= tree(RegRoot::LocalMachine, kRootKey, false);
+    ok &= element("</" + EscapeName(product) + ">", 1);
+    ok &= element("<Quick_Start_Guide>", 1);
+    ok &= tree(RegRoot::CurrentUser, kQuickStartKey, true);
+    ok &= element("</Quick_Start_Guide>", 1);
+    ok &= element("<Quick_Start_Guide>", 1);
+    ok &= tree(RegRoot::LocalMachine, kQuickStartKey, true);
+    ok &= element("</Quick_Start_Guide>", 1);
+    ok &= RunStep("ExportRegistryFoot(" + product + ", " + fileName + ")",
+                  [&] { ExportRegistryFoot(product, fileName); });
+    return ok;
 }
 
 bool TConfigFile::ImportConfig(const std::string& fileNameText) {

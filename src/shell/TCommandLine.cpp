@@ -95,7 +95,13 @@ std::optional<std::string> TCommandLine::ImportConfig() const {
     if (values.empty()) {
         return std::nullopt;
     }
-    std::string path = Trim(values.front());
+    // The path is all the text up to the next switch: a name with blanks may
+    // arrive as several arguments.
+    std::string joined;
+    for (const std::string& value : values) {
+        joined += (joined.empty() ? "" : " ") + value;
+    }
+    std::string path = Trim(joined);
     return path.empty() ? std::nullopt : std::optional(path);
 }
 

@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <vector>
+
 namespace tavlets::ui {
 
 QString UpperSameLength(const QString& text) {
@@ -63,30 +65,41 @@ bool TEditorSearch::EditorFindNext(QTextEdit& box) {
 int TEditorSearch::EditorReplace(QTextEdit& box, const QString& find, const QString& replacement,
                                  bool all, bool matchCase) {
     Keep(find, matchCase);
-    int count = 0;
-    QTextCursor edit = box.textCursor();
-    edit.beginEditBlock();
-    for (;;) {
-        const int at = NextMatch(box);
-        if (at < 0) {
-            break;
+    // Each search starts right after the previous replacement, so the matches are
+    // those of the text as it stands, left to right, none overlapping: find them
+    // all in one pass, then replace from the right so earlier positions hold.
+    std::vector<int> matches;
+    if (const int first = NextMatch(box); first >= 0) {
+        matches.push_back(first);
+        if (all) {
+            QString raw = box.document()->toRawText();
+            if (!matchCase_) {
+                raw = UpperSameLength(raw);
+            }
+            for (auto at = raw.indexOf(text_, first + text_.size()); at >= 0;
+                 at = raw.indexOf(text_, at + text_.size())) {
+                matches.push_back(static_cast<int>(at));
+            }
         }
-        QTextCursor cursor = box.textCursor();
-        cursor.setPosition(at);
-        cursor.setPosition(at + static_cast<int>(text_.size()), QTextCursor::KeepAnchor);
+    }
+    if (matches.empty()) {
+        return 0;
+    }
+    QTextCursor cursor = box.textCursor();
+    cursor.beginEditBlock();
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + static_cast<int>(text_.size()), QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
-        cursor.clearSelection();
-        box.setTextCursor(cursor);
-        ++count;
-        if (!all) {
-            break;
-        }
     }
-    edit.endEditBlock();
-    if (count > 0) {
-        box.ensureCursorVisible();
-    }
-    return count;
+    cursor.endEditBlock();
+    // The caret ends after the last replacement, as if each had been made in turn.
+    const auto grown = static_cast<int>(replacement.size() - text_.size());
+    cursor.setPosition(matches.back() + grown * static_cast<int>(matches.size() - 1) +
+                       static_cast<int>(replacement.size()));
+    box.setTextCursor(cursor);
+    box.ensureCursorVisible();
+    return static_cast<int>(matches.size());
 }
 
 } // namespace tavlets::ui

@@ -10,6 +10,9 @@ void TListFind::SetFindText(std::string_view ansiText, bool matchCase) {
 }
 
 bool TListFind::Matches(const TListRowText& row) const {
+    if (text_.empty()) {
+        return false; // an empty find text finds nothing, as in the editor
+    }
     const auto holds = [this](std::string_view s) {
         if (matchCase_) {
             return s.find(text_) != std::string_view::npos;

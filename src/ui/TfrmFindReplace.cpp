@@ -1,5 +1,7 @@
 #include "TfrmFindReplace.h"
 
+#include "QtFormWindow.h"
+
 #include "config/TConfigManager.h"
 
 #include <QCheckBox>
@@ -198,7 +200,17 @@ void TfrmFindReplace::Execute(QWidget* parent, TFindMode mode, TSearchHistory& h
 void TfrmFindReplace::Execute(QWidget* parent, TFindMode mode, config::TConfigManager& settings,
                               FindCallback onFind, ReplaceCallback onReplace) {
     TSearchHistory history = LoadSearchHistory(settings);
-    Execute(parent, mode, history, std::move(onFind), std::move(onReplace));
+    {
+        TfrmFindReplace dialog(parent, mode, history);
+        dialog.SetFindCallback(std::move(onFind));
+        dialog.SetReplaceCallback(std::move(onReplace));
+        const std::string posName = dialog.FormNameForPos("tavlet");
+        QtFormWindow form(dialog, config::FormBorder::Dialog);
+        QtScreenLayout screen;
+        settings.AdjustFormPos(form, screen, posName, 0);
+        dialog.exec();
+        settings.SaveFormPos(form, screen, posName);
+    }
     SaveSearchHistory(settings, history);
 }
 

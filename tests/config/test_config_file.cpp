@@ -121,6 +121,18 @@ TEST_F(ConfigFileTest, ExportWritesTheTreesInTheFileFormat) {
     EXPECT_THAT(text, testing::EndsWith("  </Quick_Start_Guide>\r\n</Tavlets_Preferences>\r\n"));
 }
 
+TEST_F(ConfigFileTest, ExportWritesExpandableStringsAsText) {
+    std::filesystem::create_directories(dir.Path("out"));
+    std::filesystem::create_directories(std::filesystem::path(UserHivePath()).parent_path());
+    WriteText(UserHivePath(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
+                                  kRootKey +
+                                  "\\General]\r\n"
+                                  "\"Expand\"=hex(2):25,00,48,00,25,00,e9,00,00,00\r\n");
+    auto cfg = Make();
+    ASSERT_TRUE(File(*cfg).ExportConfig(Wcfg()));
+    EXPECT_THAT(ReadText(Wcfg()), HasSubstr("<Expand type=\"string\">%H%\xE9</Expand>"));
+}
+
 TEST_F(ConfigFileTest, ExportThenImportIntoAnotherLocationKeepsTheValues) {
     std::filesystem::create_directories(dir.Path("out"));
     {
@@ -227,6 +239,18 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing) {
          "Tavlets."},
         {"no document type", ok.substr(0, ok.find("<!DOCTYPE")) + ok.substr(ok.find("<Tavlets_P")),
          importError + "The file has no document type declaration.\r\n\r\nFilename: " + Wcfg()},
+        {"entity declarations",
+         [&] {
+             // A few bytes that would expand to megabytes of settings.
+             std::string refs;
+             for (int i = 0; i < 200; ++i) {
+                 refs += "&big;";
+             }
+             std::string doc = Doc("      <Prefix type=\"string\">x" + refs + "</Prefix>\r\n");
+             const std::size_t type = doc.find('>', doc.find("<!DOCTYPE"));
+             return doc.insert(type, " [<!ENTITY big \"" + std::string(5000, 'b') + "\">]");
+         }(),
+         importError + "The file's document type declaration has declarations of its own."},
         {"cut short", ok.substr(0, ok.size() - 30), importError},
         {"not XML", "Minutes=55\r\n", importError},
         {"missing", "", importError},
@@ -257,14 +281,23 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing) {
     }
 }
 
-TEST_F(ConfigFileTest, ExportIntoAFolderThatIsMissingShowsOneMessage) {
+TEST_F(ConfigFileTest, ExportIntoAFolderThatIsMissingReportsEveryStep) {
     auto cfg = Make();
-    EXPECT_FALSE(File(*cfg).ExportConfig(dir.Path("no/such/folder/x.wcfg")));
-    ASSERT_EQ(prompt.Asked().size(), 1u);
-    EXPECT_THAT(prompt.Asked()[0].text,
-                StartsWith("Could not complete the export due to the following error:\r\n"));
-    EXPECT_THAT(prompt.Asked()[0].text, HasSubstr("ExportRegistryHead(Tavlets, " +
-                                                  dir.Path("no/such/folder/x.wcfg") + ")"));
+    const std::string target = dir.Path("no/such/folder/x.wcfg");
+    EXPECT_FALSE(File(*cfg).ExportConfig(target));
+    // Every step tries on its own: head, the eight elements and trees, foot.
+    ASSERT_EQ(prompt.Asked().size(), 12u);
+    for (const auto& asked : prompt.Asked()) {
+        EXPECT_THAT(asked.text,
+                    StartsWith("Could not complete the export due to the following error:\r\n"));
+    }
+    EXPECT_THAT(prompt.Asked().front().text,
+                HasSubstr("ExportRegistryHead(Tavlets, " + target + ")"));
+    EXPECT_THAT(prompt.Asked()[2].text,
+                HasSubstr("ExportRegistry(" + kRootKey + ", " + target + ")"));
+    EXPECT_THAT(prompt.Asked().back().text,
+                HasSubstr("ExportRegistryFoot(Tavlets, " + target + ")"));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 } // namespace

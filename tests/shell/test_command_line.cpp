@@ -38,6 +38,9 @@ TEST(CommandLine, ShowHideAndImport) {
     EXPECT_FALSE(line.Show());
     EXPECT_EQ(line.ImportConfig().value_or(""), "/etc/tavlets/site.wcfg");
     EXPECT_FALSE(TCommandLine({"/IC"}).ImportConfig());
+    EXPECT_EQ(
+        TCommandLine({"/IC", "/home/ann/my", "settings.wcfg", "/N"}).ImportConfig().value_or(""),
+        "/home/ann/my settings.wcfg");
     EXPECT_FALSE(TCommandLine({"/SHOWING"}).Show());
 }
 

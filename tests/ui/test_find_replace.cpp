@@ -9,6 +9,7 @@
 #include "config/TConfigManager.h"
 #include "platform/fake/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -154,6 +156,32 @@ TEST_F(SearchHistorySettings, OnlyMaxSearchHistoryEntriesAreStored) {
     EXPECT_THAT(ComboItems(*editor.cmbxFind), ElementsAre("five", "four", "three"));
 }
 
+TEST_F(SearchHistorySettings, TheDialogComesBackWhereItWasLeft) {
+    auto cfg = Make();
+    const auto run = [&](const std::function<void(QDialog&)>& whileOpen) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            whileOpen(*dialog);
+            dialog->reject();
+        });
+        TfrmFindReplace::Execute(nullptr, TFindMode::Main, *cfg, nullptr, nullptr);
+    };
+    run([](QDialog& d) { d.move(123, 97); });
+    QPoint restored;
+    run([&](QDialog& d) { restored = d.pos(); });
+    EXPECT_EQ(restored, QPoint(123, 97));
+    // The editor's dialog keeps a place of its own.
+    QPoint editor;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = QApplication::activeModalWidget();
+        editor = dialog->pos();
+        dialog->close();
+    });
+    TfrmFindReplace::Execute(nullptr, TFindMode::EditFind, *cfg, nullptr, nullptr);
+    EXPECT_NE(editor, QPoint(123, 97));
+}
+
 TEST(SearchHistory, SplitAndJoin) {
     EXPECT_THAT(TSearchHistory::Split("a\r\nb\n\r\nc"), ElementsAre("a", "b", "c"));
     EXPECT_TRUE(TSearchHistory::Split("").empty());
@@ -190,6 +218,7 @@ TEST(ListFind, FindNextOverNamesAndTexts) {
              Case{"\\b0", true, -1, 3},             // rich-text codes as stored
              Case{"\xC9T\xC9", false, -1, 4},       // ANSI upper case
              Case{"s", false, n - 1, std::nullopt}, // last row focused: the end at once
+             Case{"", false, -1, std::nullopt},     // an empty text finds nothing
          }) {
         TListFind find;
         EXPECT_FALSE(find.Enabled());
@@ -293,6 +322,16 @@ TEST_F(EditorSearchTest, ReplaceLeavesTheCaretAfterTheInsertedText) {
     search.EditorReplace(box, QStringLiteral("one"), QStringLiteral("3"), false, false);
     EXPECT_EQ(Text(), QStringLiteral("three two 3"));
     EXPECT_EQ(box.textCursor().position(), 11);
+    // Replace All: after the last one, counted in the changed text.
+    box.setPlainText(QStringLiteral("ab ab ab"));
+    Caret(1);
+    EXPECT_EQ(search.EditorReplace(box, QStringLiteral("AB"), QStringLiteral("xyz"), true, false),
+              2);
+    EXPECT_EQ(Text(), QStringLiteral("ab xyz xyz"));
+    EXPECT_EQ(box.textCursor().position(), 10);
+    // One undo step takes back the whole Replace All.
+    box.undo();
+    EXPECT_EQ(Text(), QStringLiteral("ab ab ab"));
 }
 
 TEST_F(EditorSearchTest, DialogDrivesTheEditor) {
