@@ -204,7 +204,7 @@ void TfrmFindReplace::Execute(QWidget* parent, TFindMode mode, config::TConfigMa
         TfrmFindReplace dialog(parent, mode, history);
         dialog.SetFindCallback(std::move(onFind));
         dialog.SetReplaceCallback(std::move(onReplace));
-        const std::string posName = dialog.FormNameForPos("tavlet");
+        const std::string posName = dialog.FormNameForPos(settings.ProgramBaseName());
         QtFormWindow form(dialog, config::FormBorder::Dialog);
         QtScreenLayout screen;
         settings.AdjustFormPos(form, screen, posName, 0);
