@@ -232,7 +232,9 @@ TEST(SymbolDialog, GridCodesAndAltKey) {
     EXPECT_EQ(dialog.grid->item(0, 0)->text(), QStringLiteral("\u20AC")); // Windows-1252
     EXPECT_FALSE(dialog.SelectedCode());
 
-    dialog.SelectCell(5, 1);
+    // A click on the cell in column 5, row 1 chooses code 169.
+    QTest::mouseClick(dialog.grid->viewport(), Qt::LeftButton, {},
+                      dialog.grid->visualItemRect(dialog.grid->item(1, 5)).center());
     EXPECT_EQ(dialog.SelectedCode(), 169);
     EXPECT_EQ(dialog.Result(), "\xC2\xA9");
 
