@@ -1,5 +1,7 @@
 #include "TTavletApp.h"
 
+#include "ui/TfrmEditor.h"
+
 #include "QtClipboard.h"
 #include "TNativeHookFilter.h"
 #include "TStartPlan.h"
@@ -12,6 +14,7 @@
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/x11/HookClientMessage.h"
 #include "platform/x11/hook/tvxHook.h"
+#include "ui/TfrmEditor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -283,6 +286,20 @@ void TTavletApp::CreateMainWindow() {
     window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
         *database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll, "", nullptr});
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
+    const auto editorContext = [this] {
+        return ui::TEditorContext{*database_, *config_, prompt_, [this] {
+                                      if (intake_) {
+                                          intake_->ClearTypedBuffer();
+                                      }
+                                  }};
+    };
+    window_->SetEditor(
+        [this, editorContext](std::int32_t category) {
+            ui::TfrmEditor::RunNew(editorContext(), window_.get(), category);
+        },
+        [this, editorContext](std::int32_t id) {
+            ui::TfrmEditor::RunEdit(editorContext(), window_.get(), id);
+        });
 }
 
 void TTavletApp::Reload(int wParam) {

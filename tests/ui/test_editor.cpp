@@ -1,0 +1,437 @@
+// The tavlet editor on real widgets over a real tavlet file: new mode and the
+// close question, the name box, the playback bar, saving, rich and plain text,
+// import, export and printing.
+
+#include "MainWinFixture.h"
+
+#include "DocumentToRtf.h"
+#include "RtfToDocument.h"
+#include "TfrmEditor.h"
+
+#include "common/RtfReader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <fstream>
+#include <sstream>
+
+namespace tavlets::testing {
+namespace {
+
+using ui::EditorCommand;
+using ui::TfrmEditor;
+
+class EditorTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        OpenFiles({"one.tvx"});
+    }
+    void TearDown() override {
+        if (editor) {
+            editor->SetModified(false);
+            editor->close();
+            editor.reset();
+        }
+        MainWinTest::TearDown();
+    }
+    TfrmEditor& MakeEditor() {
+        editor = std::make_unique<TfrmEditor>(
+            ui::TEditorContext{*database, *config, prompt, [this] { ++typedBufferCleared; }});
+        return *editor;
+    }
+    TfrmEditor& NewEditor(std::int32_t category = -2) {
+        TfrmEditor& e = MakeEditor();
+        e.OpenNew(category);
+        e.show();
+        return e;
+    }
+    TfrmEditor& EditEditor(std::int32_t id) {
+        TfrmEditor& e = MakeEditor();
+        EXPECT_TRUE(e.OpenTavlet(id));
+        e.show();
+        return e;
+    }
+    int TavletCount() {
+        TMemRecArray rows;
+        database->ListTavlets(config->Text("Current File"), -2, rows);
+        return rows.Count();
+    }
+    struct Stored {
+        TTavletHead head{};
+        std::string text;
+        std::string notes;
+    };
+    Stored Load(std::int32_t id) {
+        Stored s;
+        EXPECT_TRUE(
+            database->LoadTavlet(config->Text("Current File"), id, s.head, s.text, s.notes));
+        return s;
+    }
+    std::int32_t AddRich(const std::string& name, const std::string& rtf) {
+        TTavletHead head{};
+        head.Name.Assign(name);
+        head.Enabled = 1;
+        head.UseGlobal = 1;
+        head.CaseMode = 1;
+        head.CategoryId = -1;
+        head.RichText = 1;
+        return database->SaveTavlet(config->Text("Current File"), -1, "", rtf, head);
+    }
+    QString Caption() const { return editor->windowTitle(); }
+
+    std::unique_ptr<TfrmEditor> editor;
+    int typedBufferCleared = 0;
+};
+
+TEST_F(EditorTest, NewTavletStartsModifiedAndEmptyNameKeepsItOpenOnClose) {
+    TfrmEditor& e = NewEditor();
+    EXPECT_EQ(Caption(), "Modify Keys - []*");
+    EXPECT_TRUE(e.NewMode());
+    EXPECT_TRUE(e.edtName->hasFocus() || QApplication::focusWidget() == nullptr);
+
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    EXPECT_FALSE(e.close());
+    EXPECT_TRUE(e.isVisible());
+    ASSERT_EQ(prompt.Asked().size(), 2u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Confirm Save");
+    EXPECT_EQ(prompt.Asked()[0].text,
+              "The tavlet has been modified.\r\nDo you want to save the changes?");
+    EXPECT_EQ(prompt.Asked()[0].buttons, PromptButtons::YesNoCancel);
+    EXPECT_EQ(prompt.Asked()[1].caption, "Error");
+    EXPECT_EQ(prompt.Asked()[1].text, "You must specify the original tavlet.\r\nPlease correct.");
+    EXPECT_EQ(TavletCount(), 0);
+
+    // Cancel keeps it open, except while the session ends; No closes unsaved.
+    prompt.ScriptAnswer(PromptAnswer::Cancel);
+    EXPECT_FALSE(e.close());
+    e.SetSessionEnding(true);
+    prompt.ScriptAnswer(PromptAnswer::Cancel);
+    EXPECT_TRUE(e.close());
+    EXPECT_EQ(TavletCount(), 0);
+    EXPECT_TRUE(prompt.AllAnswersUsed());
+}
+
+TEST_F(EditorTest, TypedSpacesAndSeparatorsAreDiscardedButPastedOnesWarn) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setFocus();
+    QTest::keyClicks(e.edtName, "a b~c(d");
+    EXPECT_EQ(e.edtName->text(), "abcd");
+    EXPECT_EQ(Caption(), "Modify Keys - [abcd]*");
+    EXPECT_EQ(e.PlaybackBar()->lblPlaybackInstructions->text(), "To play back:");
+
+    const struct {
+        const char* pasted;
+        const char* named;
+    } cases[] = {{"si~g", "\r\n~ is in the list"}, {"a~b(c", "\r\n~( are in the list"}};
+    for (const auto& c : cases) {
+        e.edtName->clear();
+        QApplication::clipboard()->setText(c.pasted);
+        e.edtName->paste();
+        EXPECT_EQ(e.edtName->text(), c.pasted);
+        ui::TPlaybackBar* bar = e.PlaybackBar();
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(bar->lblPlaybackInstructions->text(), "Warning: ");
+        EXPECT_EQ(bar->lblPlayback->text(), " This tavlet cannot be launched  ");
+        EXPECT_TRUE(bar->lblPlaybackPrefix->isHidden());
+        EXPECT_TRUE(bar->lblPlaybackSuffix->isHidden());
+        EXPECT_EQ(bar->toolTip().toStdString(),
+                  std::string("This tavlet cannot be played back because") + c.named +
+                      " of \"Solitary Usage Separator Characters\". \r\n\r\nClick mouse for more "
+                      "details.");
+        EXPECT_EQ(bar->Info().HelpCode, "errch");
+    }
+    e.edtName->clear();
+    EXPECT_TRUE(e.PlaybackBar()->isHidden());
+}
+
+TEST_F(EditorTest, PlaybackBarShowsWhatToTypeForEachActivationMode) {
+    const std::string intro = "Type these keys to play back this tavlet. \r\n";
+    const std::string end = "\r\nClick mouse for more details.";
+    const struct {
+        const char* name;
+        bool suffix, punctuation, solitary;
+        const char* prefixKeys;
+        const char* prefix;
+        const char* suffixText;
+        std::string tip;
+        const char* code;
+    } cases[] = {
+        {"prefix //", false, true, false, "//", "//", "",
+         intro +
+             "\r\nYou need to type '//' before the tavlet activation \r\nbecause the Prefix "
+             "Keys option is enabled. \r\n" +
+             end,
+         "pk"},
+        {"prefix // solitary", false, false, true, "//", "//", "",
+         intro +
+             "\r\nYou need to type '//' before the tavlet activation \r\nbecause the Prefix "
+             "Keys option is enabled. \r\n" +
+             end,
+         "pks"},
+        {"no prefix keys, solitary", false, false, true, "", "<SPACE> or <ENTER>", "",
+         intro +
+             "\r\nYou need to type '<SPACE> or <ENTER>' before the \r\ntavlet activation "
+             "because the Solitary Usage option is enabled.\r\n" +
+             end,
+         "ps"},
+        {"no prefix keys", false, false, false, "", "", "", intro + end, "p"},
+        {"suffix with punctuation", true, true, false, "//", "",
+         "<SPACE> or <ENTER> or <Punctuation Key>",
+         intro +
+             "\r\nYou need to type <SPACE> or <ENTER> or a punctuation key after \r\nthe "
+             "tavlet activation because the Suffix Keys and Use Punctuation \r\nCharacters "
+             "options are enabled.\r\n" +
+             end,
+         "sp"},
+        {"suffix, solitary, no punctuation", true, false, true, "", "<SPACE> or <ENTER>",
+         "<SPACE> or <ENTER>",
+         intro +
+             "\r\nYou need to type '<SPACE> or <ENTER>' before the tavlet activation "
+             "\r\nbecause the Solitary Usage option is enabled.\r\n\r\nYou need to type "
+             "<SPACE> or <ENTER> after the tavlet activation \r\nbecause the Suffix Keys "
+             "option is enabled.\r\n" +
+             end,
+         "ss"},
+    };
+    TfrmEditor& e = NewEditor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->SetBoolean("Use Suffix", c.suffix);
+        config->SetBoolean("Punctuation", c.punctuation);
+        config->SetBoolean("Solitary Usage", c.solitary);
+        config->SetText("Prefix", c.prefixKeys);
+        e.edtName->setText("sig");
+        e.EnableDisable();
+        ui::TPlaybackBar* bar = e.PlaybackBar();
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(bar->lblPlaybackInstructions->text(), "To play back:");
+        EXPECT_EQ(bar->lblPlayback->text(), "sig");
+        EXPECT_EQ(bar->lblPlaybackPrefix->text(), c.prefix);
+        EXPECT_EQ(bar->lblPlaybackPrefix->isHidden(), std::string(c.prefix).empty());
+        EXPECT_EQ(bar->lblPlaybackSuffix->text(), c.suffixText);
+        EXPECT_EQ(bar->lblPlaybackSuffix->isHidden(), !c.suffix);
+        EXPECT_EQ(bar->toolTip().toStdString(), c.tip);
+        EXPECT_EQ(bar->Info().HelpCode, c.code);
+        EXPECT_EQ(bar->lblPlaybackPrefix->palette().color(QPalette::WindowText), QColor(Qt::gray));
+    }
+}
+
+TEST_F(EditorTest, SavingTwiceAfterAddWritesOneTavletAndClearsTheTypedBuffer) {
+    TfrmEditor& e = NewEditor(-2);
+    int savedSignals = 0;
+    QObject::connect(&e, &TfrmEditor::TavletSaved, [&](std::int32_t) { ++savedSignals; });
+    e.edtName->setText("sig");
+    e.mmKeys->setPlainText("Best regards\nAnn");
+    e.mmNotes->setPlainText("my note");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_FALSE(e.NewMode());
+    EXPECT_EQ(Caption(), "Modify Keys - [sig]");
+    const std::int32_t id = e.RecordId();
+    EXPECT_GE(id, 0);
+    e.mmKeys->setPlainText("Kind regards\nAnn");
+    EXPECT_EQ(Caption(), "Modify Keys - [sig]*");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_EQ(e.RecordId(), id);
+    EXPECT_EQ(TavletCount(), 1);
+    EXPECT_EQ(savedSignals, 2);
+    EXPECT_EQ(typedBufferCleared, 2);
+
+    const Stored s = Load(id);
+    EXPECT_EQ(s.head.Name.Str(), "sig");
+    EXPECT_EQ(s.text, "Kind regards\r\nAnn");
+    EXPECT_EQ(s.notes, "my note");
+    EXPECT_EQ(s.head.RichText, 0);
+    EXPECT_EQ(s.head.CategoryId, -1); // added while the whole file was shown
+    EXPECT_EQ(s.head.Enabled, 1);
+    EXPECT_TRUE(e.close()); // saved: no question
+    EXPECT_TRUE(prompt.Asked().empty());
+}
+
+TEST_F(EditorTest, AReadOnlyFileIsRefusedWithItsReasonAndNothingIsWritten) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("sig");
+    files.readOnlyFolder = dir.Path("data/");
+    EXPECT_FALSE(e.SaveEditedTavlet());
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    const std::string text = prompt.Asked()[0].text;
+    EXPECT_TRUE(text.starts_with("Cannot change this file: \r\n  " + DataPath("one.tvx") +
+                                 "\r\n\r\nDue to the following:\r\n  "))
+        << text;
+    EXPECT_TRUE(text.ends_with("\r\n\r\nPlease make sure that the file is not read only and that "
+                               "you have permission to write to the file."));
+    EXPECT_TRUE(e.Modified());
+    EXPECT_TRUE(e.NewMode());
+    files.readOnlyFolder.clear();
+    EXPECT_EQ(TavletCount(), 0);
+}
+
+TEST_F(EditorTest, ClearingPlaybackRichTextSavesOnlyThePlainText) {
+    const std::int32_t id =
+        AddRich("rich", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello \\b bold\\b0\\par "
+                        "second\\par}");
+    TfrmEditor& e = EditEditor(id);
+    EXPECT_EQ(Caption(), "Modify Keys - [rich]");
+    EXPECT_TRUE(e.cbxRichText->isChecked());
+    EXPECT_FALSE(e.tbrRichText->isHidden());
+    e.cbxRichText->setChecked(false);
+    EXPECT_TRUE(e.tbrRichText->isHidden());
+    EXPECT_EQ(Caption(), "Modify Keys - [rich]*");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    const Stored s = Load(id);
+    EXPECT_EQ(s.head.RichText, 0);
+    EXPECT_EQ(s.text, "Hello bold\r\nsecond");
+}
+
+TEST_F(EditorTest, ARichTavletMadeInTheEditorComesBackUnchangedAfterOpenAndSave) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("letter");
+    e.cbxRichText->setChecked(true);
+    e.mmKeys->setFocus();
+    e.mmKeys->insertPlainText("Dear ");
+    e.Action(EditorCommand::Bold)->trigger();
+    e.mmKeys->insertPlainText("Ann");
+    e.Action(EditorCommand::Bold)->trigger();
+    e.mmKeys->insertPlainText(QString::fromUtf8(",\n\u20ac 5 \u2014 caf\u00e9\t<TAB>"));
+    e.Action(EditorCommand::AlignCenter)->trigger();
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    const std::int32_t id = e.RecordId();
+    const Stored first = Load(id);
+    EXPECT_EQ(first.head.RichText, 1);
+    EXPECT_EQ(RtfPlainText(first.text), "Dear Ann,\r\n\x80 5 \x97 caf\xe9\t<TAB>");
+    EXPECT_NE(first.text.find("\\b Ann\\b0"), std::string::npos) << first.text;
+    EXPECT_NE(first.text.find("\\qc"), std::string::npos) << first.text;
+    editor.reset();
+
+    TfrmEditor& again = EditEditor(id);
+    EXPECT_FALSE(again.Modified());
+    EXPECT_TRUE(again.cbxRichText->isChecked());
+    ASSERT_TRUE(again.SaveEditedTavlet());
+    EXPECT_EQ(Load(id).text, first.text);
+}
+
+TEST_F(EditorTest, MenusAndToolbarFollowTheirOrderAndComingDialogsAreDisabled) {
+    TfrmEditor& e = NewEditor();
+    std::vector<std::string> menus;
+    for (QAction* menu : e.menuBar()->actions()) {
+        std::string items = menu->text().toStdString() + ":";
+        for (QAction* a : menu->menu()->actions()) {
+            items += a->isSeparator() ? " |" : " " + a->text().toStdString();
+        }
+        menus.push_back(items);
+    }
+    EXPECT_EQ(menus, (std::vector<std::string>{
+                         "&File: &Save Save and C&lose | &Import Text File... &Export As Text "
+                         "File... | &Print... | E&xit",
+                         "&Edit: &Undo | Cu&t &Copy &Paste &Delete | &Find... Find &Again... "
+                         "Search and &Replace... | Select &All",
+                         "&Misc: &Options | &Misc Key &Symbols &Date/Time | Spell &Check D&elay "
+                         "&Wait for Keypress",
+                         "&Help: &Help"}));
+    std::string toolbar;
+    for (QAction* a : e.MainToolbar->actions()) {
+        toolbar += a->isSeparator() ? "| " : a->text().toStdString() + " ";
+    }
+    EXPECT_EQ(toolbar, "&Save | Save and C&lose | &Print... | Cu&t &Copy &Paste &Undo | &Options "
+                       "| Spell &Check ");
+    EXPECT_FALSE(e.Action(EditorCommand::SpellCheck)->isEnabled());
+    for (EditorCommand c : {EditorCommand::Options, EditorCommand::Symbols, EditorCommand::DateTime,
+                            EditorCommand::Delay, EditorCommand::WaitForKeypress}) {
+        EXPECT_FALSE(e.Action(c)->isEnabled());
+        EXPECT_FALSE(e.Action(c)->toolTip().isEmpty());
+    }
+    EXPECT_TRUE(e.Action(EditorCommand::Find)->isEnabled());
+    EXPECT_EQ(e.Action(EditorCommand::Save)->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(e.Action(EditorCommand::FindAgain)->shortcut(), QKeySequence("F3"));
+    EXPECT_EQ(e.MiscKeyMenu->actions().size(), 18);
+}
+
+TEST_F(EditorTest, MiscKeyReplacesTheSelectionAndEditCommandsFollowIt) {
+    TfrmEditor& e = NewEditor();
+    e.mmKeys->setPlainText("one two");
+    e.mmKeys->setFocus();
+    QTextCursor c = e.mmKeys->textCursor();
+    c.setPosition(4);
+    c.setPosition(7, QTextCursor::KeepAnchor);
+    e.mmKeys->setTextCursor(c);
+    e.UpdateEditCommands();
+    EXPECT_TRUE(e.Action(EditorCommand::Delete)->isEnabled());
+    e.MiscKeyMenu->actions()[0]->trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "one <TAB>");
+    EXPECT_EQ(e.mmKeys->textCursor().position(), 9);
+    e.UpdateEditCommands();
+    EXPECT_FALSE(e.Action(EditorCommand::Delete)->isEnabled());
+    EXPECT_TRUE(e.Action(EditorCommand::Undo)->isEnabled());
+    EXPECT_TRUE(e.Action(EditorCommand::SelectAll)->isEnabled());
+}
+
+TEST_F(EditorTest, ImportReadsTextOrRichTextAndExportWritesTheBox) {
+    const std::string plainPath = dir.Path("plain.txt");
+    std::ofstream(plainPath, std::ios::binary) << "line one\r\nline two";
+    const std::string rtfPath = dir.Path("rich.txt");
+    std::ofstream(rtfPath, std::ios::binary) << "{\\rtf1\\ansi \\b Bold\\b0  text\\par}";
+
+    TfrmEditor& e = NewEditor();
+    prompt.ScriptFile(plainPath);
+    e.ImportTextFile();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "line one\nline two");
+    EXPECT_EQ(prompt.FileDialogs().back().caption, "Select a Text File");
+    EXPECT_EQ(prompt.FileDialogs().back().filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    prompt.ScriptFile(rtfPath);
+    e.ImportTextFile();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "Bold text");
+    EXPECT_TRUE(e.mmKeys->document()->begin().begin().fragment().charFormat().fontWeight() >
+                QFont::Medium);
+
+    const std::string outPath = dir.Path("out.txt");
+    prompt.ScriptFile(outPath);
+    e.ExportTextFile();
+    EXPECT_EQ(prompt.FileDialogs().back().caption, "Save as Text File");
+    EXPECT_TRUE(prompt.FileDialogs().back().forSaving);
+    std::stringstream plain;
+    plain << std::ifstream(outPath, std::ios::binary).rdbuf();
+    EXPECT_EQ(plain.str(), "Bold text");
+    e.cbxRichText->setChecked(true);
+    prompt.ScriptFile(outPath);
+    e.ExportTextFile();
+    std::stringstream rich;
+    rich << std::ifstream(outPath, std::ios::binary).rdbuf();
+    EXPECT_TRUE(rich.str().starts_with("{\\rtf1"));
+    EXPECT_EQ(RtfPlainText(rich.str()), "Bold text");
+}
+
+TEST_F(EditorTest, PrintsToPdf) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("sig");
+    QString longText;
+    for (int i = 0; i < 120; ++i) {
+        longText += QString("Line %1 of a long replacement text that goes on\n").arg(i);
+    }
+    e.mmKeys->setPlainText(longText);
+    const std::string pdf = dir.Path("out.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    e.PrintTo(printer);
+    std::stringstream bytes;
+    bytes << std::ifstream(pdf, std::ios::binary).rdbuf();
+    EXPECT_TRUE(bytes.str().starts_with("%PDF"));
+    // 121 lines of 8 points do not fit on one page: the rest go on further pages.
+    const std::size_t count = bytes.str().find("/Count ");
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_GE(std::stoi(bytes.str().substr(count + 7)), 2);
+}
+
+} // namespace
+} // namespace tavlets::testing
