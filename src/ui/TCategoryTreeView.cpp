@@ -243,8 +243,12 @@ bool TCategoryTreeView::RenameCategory() {
     if (!editable_ || StateOf(item) < 0) {
         return false;
     }
-    const std::optional<std::string> text = prompt_.EnterText(
-        "Rename Category", "Enter new name for category:", item->text(0).toStdString());
+    const std::string caption = "Rename Category";
+    const std::string question = "Enter new name for category:";
+    const std::string current = item->text(0).toStdString();
+    const std::optional<std::string> text =
+        textDialog_ ? textDialog_(this, caption, question, int(CategoryNameLength), current)
+                    : prompt_.EnterText(caption, question, current);
     if (!text || Trimmed(*text).empty()) {
         return false;
     }

@@ -43,6 +43,10 @@ public:
     static const QString CategoryMimeType; // "application/x-tavlets-category"
 
     using NewCategoryDialog = std::function<std::optional<TNewCategoryChoice>(QWidget* parent)>;
+    // Same shape as AskText (TfrmSimpleText.h).
+    using TextDialog = std::function<std::optional<std::string>(
+        QWidget* parent, const std::string& caption, const std::string& prompt, int maxLength,
+        const std::string& initial)>;
 
     TCategoryTreeView(store::TDatabase& db, store::DatabaseSettings& settings, UserPrompt& prompt,
                       QWidget* parent = nullptr);
@@ -69,6 +73,9 @@ public:
 
     // Replaces the dialog that asks for a new category (default: TfrmNewCat).
     void SetNewCategoryDialog(NewCategoryDialog dialog) { newDialog_ = std::move(dialog); }
+    // The new name for Rename Category is asked with this (e.g. &AskText, which
+    // keeps the edit to 25 characters); without one, with UserPrompt::EnterText.
+    void SetTextDialog(TextDialog dialog) { textDialog_ = std::move(dialog); }
 
     // The commands themselves; each returns whether it changed the file.
     bool NewCategory();
@@ -113,6 +120,7 @@ private:
     UserPrompt& prompt_;
     bool editable_ = true;
     NewCategoryDialog newDialog_;
+    TextDialog textDialog_;
     QAction* actNew_;
     QAction* actRename_;
     QAction* actDelete_;

@@ -405,3 +405,22 @@ TEST_F(CategoryTreeView, MovingACategory) {
               (std::vector<std::string>{"Deep", "Other", Unassigned}));
     EXPECT_EQ(cats.count(), 2);
 }
+
+TEST_F(CategoryTreeView, RenameAsksThroughTheTextDialogWithTheNameLimitWhenOneIsSet) {
+    const std::int32_t work = AddCategory(a_, "Work");
+    settings_.CurrentCategory = work;
+    view_->Refill();
+    int limit = 0;
+    std::string asked;
+    view_->SetTextDialog([&](QWidget*, const std::string& caption, const std::string& prompt,
+                             int maxLength, const std::string& initial) {
+        limit = maxLength;
+        asked = caption + "|" + prompt + "|" + initial;
+        return std::optional<std::string>("Jobs");
+    });
+    EXPECT_TRUE(view_->RenameCategory());
+    EXPECT_EQ(limit, 25);
+    EXPECT_EQ(asked, "Rename Category|Enter new name for category:|Work");
+    EXPECT_EQ(CategoryRecordsOnDisk(a_)[0].Name.Str(), "Jobs");
+    EXPECT_TRUE(prompt_.Asked().empty());
+}
