@@ -21,6 +21,8 @@ PACKAGES=(
     # X11 key sender, hook library, hot keys, and their tests under Xvfb
     libx11-dev libx11-xcb-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev
     libxcb1-dev xvfb xauth x11-xkb-utils x11-xserver-utils xkb-data xdotool openbox
+    # the end-to-end tests: a notification area for the tray icon, the clipboard read back
+    trayer xclip
 )
 
 SUDO=()

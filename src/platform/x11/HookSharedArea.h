@@ -25,7 +25,8 @@ struct HookSharedArea {
 static_assert(offsetof(HookSharedArea, Record) == 0);
 static_assert(offsetof(HookSharedArea, EndKeycode) == 64);
 
-// The name of the shared memory object of this user: "/tv03mpas-<uid>".
+// The name of the shared memory object of this user on this display:
+// "/tv03mpas-<uid>-<display>" (":1" gives "_1"), "/tv03mpas-<uid>" without one.
 std::string HookSharedObjectName();
 
 } // namespace tavlets::platform::x11

@@ -1,6 +1,8 @@
 #include "PosixSharedHookMemory.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -11,7 +13,23 @@
 namespace tavlets::platform::x11 {
 
 std::string HookSharedObjectName() {
-    return "/tv03mpas-" + std::to_string(getuid());
+    // One record per user and display: programs on another display of the
+    // same user (a second session, a virtual one) each have their own hook.
+    std::string name = "/tv03mpas-" + std::to_string(getuid());
+    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+        std::string server = display;
+        // ":1" and ":1.0" are the same server.
+        if (const auto colon = server.rfind(':'); colon != std::string::npos) {
+            if (const auto dot = server.find('.', colon); dot != std::string::npos) {
+                server.erase(dot);
+            }
+        }
+        name += '-';
+        for (char c : server) {
+            name += std::isalnum(static_cast<unsigned char>(c)) || c == '.' ? c : '_';
+        }
+    }
+    return name;
 }
 
 std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, std::string* error) {

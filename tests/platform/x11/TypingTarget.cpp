@@ -4,7 +4,8 @@
 // program reads them, with XLookupString and the server's keymap.
 //   x11_typing_target OUTPUT-FILE [TITLE [--wm-name-only]]
 // With --wm-name-only the title is set as compound text in WM_NAME alone.
-// OUTPUT-FILE.ready appears once the window has the focus.
+// OUTPUT-FILE.ready appears once the window has the focus; it holds the
+// window's id.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         case FocusIn:
             if (!ready) {
                 ready = true;
-                Save(out + ".ready", "");
+                Save(out + ".ready", std::to_string(w));
             }
             break;
         case MappingNotify:

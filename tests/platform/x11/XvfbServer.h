@@ -33,6 +33,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     // Waits for the program to end; its exit code (-1 when it did not end or failed).
     int Wait(int timeoutMs);
+    // The process id; -1 once it has ended and been waited for.
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,72 @@
+#pragma once
+// A private desktop for end-to-end tests of the real main program: Xvfb, a
+// notification area (trayer), a private home with its own settings, tavlet
+// files made with tavletctl, the main program started on them, and the shared
+// record of the keyboard hook to wait on.
+
+#include "../platform/x11/TargetWindow.h"
+#include "../platform/x11/UserKeyboard.h"
+#include "../platform/x11/XvfbServer.h"
+
+#include "platform/TSharedHookData.h"
+#include "platform/x11/PosixSharedHookMemory.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavlets::testing {
+
+class TavletDesktop {
+public:
+    explicit TavletDesktop(bool tray = true);
+    ~TavletDesktop();
+    TavletDesktop(const TavletDesktop&) = delete;
+    TavletDesktop& operator=(const TavletDesktop&) = delete;
+
+    bool Running() const { return server_.Running(); }
+    const std::filesystem::path& Home() const { return home_; }
+    const std::string& Display() const { return server_.Display(); }
+
+    // A tavlet in a file (UTF-8 name and text); false when tavletctl failed.
+    bool Add(const std::string& file, const std::string& name, const std::string& text,
+             bool rich = false);
+    // Limits a tavlet to windows whose title holds titlePart.
+    bool SetScope(const std::string& file, const std::string& name, const std::string& titlePart);
+    // A setting of the main program, through tavletctl.
+    bool Set(const std::string& name, const std::string& value);
+
+    // Starts the main program and waits until its keyboard hook listens.
+    bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000);
+    ChildProcess* Tavlet() { return tavlet_.get(); }
+
+    // The hook's shared record of the running program.
+    platform::TSharedHookData& Hook() { return shared_->Data(); }
+    // Polls until the condition holds (true) or the time runs out (false).
+    static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+    // Until the program is idle: no playback and no erasing.
+    bool WaitPlaybackOver(int timeoutMs = 10000);
+
+    // Types lower-case letters, digits, spaces and the punctuation of the
+    // current layout's base level key by key, as a user does.
+    void Type(const std::string& text, int gapMs = 15);
+    UserKeyboard& Keyboard() { return keyboard_; }
+
+    // Whether a window of the main program sits inside the notification area.
+    bool TrayIconEmbedded() const;
+    // Whether a mapped window of the process pid is titled title.
+    bool ProcessShowsWindow(int pid, const std::string& title) const;
+
+private:
+    XvfbServer server_;
+    std::filesystem::path home_;
+    std::unique_ptr<ChildProcess> trayer_;
+    std::unique_ptr<ChildProcess> tavlet_;
+    std::unique_ptr<platform::x11::PosixSharedHookMemory> shared_;
+    UserKeyboard keyboard_;
+};
+
+} // namespace tavlets::testing
