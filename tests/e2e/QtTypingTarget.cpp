@@ -1,8 +1,7 @@
 // A Qt window with a plain text box, for tests and benchmarks of typing into a
 // real Qt program: it keeps what the box holds in a file.
 //   qt_typing_target OUTPUT-FILE [TITLE]
-// OUTPUT-FILE       the box's text (UTF-8), rewritten once the keys that are
-//                   waiting have been handled
+// OUTPUT-FILE       the box's text (UTF-8), rewritten 10 ms after a change
 // OUTPUT-FILE.time  CLOCK_MONOTONIC nanoseconds of the box's last change,
 //                   written before OUTPUT-FILE
 // OUTPUT-FILE.ready appears once the box has the keyboard focus; it holds the
@@ -11,7 +10,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,13 +23,21 @@ std::int64_t MonotonicNs() {
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// Replaced in one step, so that a reader never sees half a file; not synced
+// to disk, which would make the box slow to take its keys.
 void Save(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(bytes);
-        file.commit();
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    if (FILE* f = std::fopen(temporary.constData(), "wb")) {
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+        std::fclose(f);
+        std::rename(temporary.constData(), target.constData());
     }
 }
+
+// Saving after every key would slow the box down more than the keys it
+// measures; the time of the last change is taken when it happens.
+constexpr int SaveAfterMs = 10;
 
 } // namespace
 
@@ -57,7 +63,7 @@ int main(int argc, char** argv) {
         lastChange = MonotonicNs();
         if (!savePending) {
             savePending = true;
-            QTimer::singleShot(0, save);
+            QTimer::singleShot(SaveAfterMs, save);
         }
     });
     save();

@@ -107,6 +107,9 @@ TavletDesktop::TavletDesktop(bool tray) {
 TavletDesktop::~TavletDesktop() {
     tavlet_.reset();
     shared_.reset();
+    // A program ended by a signal leaves its record behind.
+    platform::x11::PosixSharedHookMemory::Unlink(
+        platform::x11::HookSharedObjectNameFor(server_.Display().c_str()));
     trayer_.reset();
     std::error_code ec;
     fs::remove_all(home_, ec);
@@ -152,7 +155,8 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
     // A record left by an earlier program that did not end cleanly must not
     // pass for the new one's.
     shared_.reset();
-    platform::x11::PosixSharedHookMemory::Unlink();
+    const std::string name = platform::x11::HookSharedObjectNameFor(server_.Display().c_str());
+    platform::x11::PosixSharedHookMemory::Unlink(name);
     std::vector<std::string> argv{TAVLET};
     argv.insert(argv.end(), args.begin(), args.end());
     tavlet_ = std::make_unique<ChildProcess>(argv);
@@ -160,7 +164,7 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
         [&] {
             if (!shared_) {
                 shared_ = platform::x11::PosixSharedHookMemory::Open(
-                    platform::x11::PosixSharedHookMemory::Mode::OpenExisting);
+                    platform::x11::PosixSharedHookMemory::Mode::OpenExisting, nullptr, name);
             }
             if (!shared_) {
                 return false;

@@ -104,6 +104,26 @@ TEST_F(TavletTyping, CharactersOutsideAsciiUnderEachLayout) {
     }
 }
 
+// The user switches the layout group while the program runs: what the user
+// types is read in the new group, and what the program types comes out right.
+TEST_F(TavletTyping, TypesRightAfterTheLayoutGroupIsSwitched) {
+    ASSERT_TRUE(SetLayout({"-layout", "us,de"}));
+    ASSERT_TRUE(desk_.Add(file_, "uml", "é€ü™ zy@"));
+    ASSERT_TRUE(desk_.Set("Prefix", ",,"));
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    ASSERT_TRUE(Start());
+    std::string want;
+    for (int group : {0, 1, 0}) {
+        SCOPED_TRACE(group);
+        ASSERT_TRUE(LockKeyboardGroup(group));
+        desk_.Type("x,,uml");
+        want += "xé€ü™ zy@";
+        EXPECT_TRUE(target.WaitFor(want)) << target.Text();
+        ASSERT_TRUE(desk_.WaitPlaybackOver());
+    }
+}
+
 // A rich tavlet goes through the clipboard: RTF and plain text are offered,
 // and Ctrl+V pastes the plain text into the box.
 TEST_F(TavletTyping, RichTavletIsPastedThroughTheClipboard) {

@@ -25,8 +25,12 @@ struct HookSharedArea {
 static_assert(offsetof(HookSharedArea, Record) == 0);
 static_assert(offsetof(HookSharedArea, EndKeycode) == 64);
 
-// The name of the shared memory object of this user on this display:
+// The name of the shared memory object of this user on a display:
 // "/tv03mpas-<uid>-<display>" (":1" gives "_1"), "/tv03mpas-<uid>" without one.
+// One record per user and display: programs on another display of the same
+// user (a second session, a virtual one) each have their own hook.
+std::string HookSharedObjectNameFor(const char* display);
+// This process's: DISPLAY as it was at the first call.
 std::string HookSharedObjectName();
 
 } // namespace tavlets::platform::x11

@@ -12,11 +12,9 @@
 
 namespace tavlets::platform::x11 {
 
-std::string HookSharedObjectName() {
-    // One record per user and display: programs on another display of the
-    // same user (a second session, a virtual one) each have their own hook.
+std::string HookSharedObjectNameFor(const char* display) {
     std::string name = "/tv03mpas-" + std::to_string(getuid());
-    if (const char* display = std::getenv("DISPLAY"); display && *display) {
+    if (display && *display) {
         std::string server = display;
         // ":1" and ":1.0" are the same server.
         if (const auto colon = server.rfind(':'); colon != std::string::npos) {
@@ -32,8 +30,15 @@ std::string HookSharedObjectName() {
     return name;
 }
 
-std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, std::string* error) {
-    const std::string name = HookSharedObjectName();
+std::string HookSharedObjectName() {
+    // Fixed by the first call, so that the library (which makes the object
+    // when it is loaded) and the program agree however DISPLAY changes later.
+    static const std::string name = HookSharedObjectNameFor(std::getenv("DISPLAY"));
+    return name;
+}
+
+std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, std::string* error,
+                                                                   const std::string& name) {
     auto fail = [&](const char* what) -> std::unique_ptr<PosixSharedHookMemory> {
         if (error) {
             *error = std::string(what) + " " + name + ": " + std::strerror(errno);
@@ -79,8 +84,8 @@ PosixSharedHookMemory::~PosixSharedHookMemory() {
     munmap(area_, sizeof(HookSharedArea));
 }
 
-void PosixSharedHookMemory::Unlink() {
-    shm_unlink(HookSharedObjectName().c_str());
+void PosixSharedHookMemory::Unlink(const std::string& name) {
+    shm_unlink(name.c_str());
 }
 
 } // namespace tavlets::platform::x11

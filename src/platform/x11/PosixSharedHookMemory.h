@@ -15,7 +15,9 @@ public:
     enum class Mode { Create, OpenExisting };
 
     // Nothing, with the reason in error, when the object cannot be opened or mapped.
-    static std::unique_ptr<PosixSharedHookMemory> Open(Mode mode, std::string* error = nullptr);
+    // name: the object's name, this process's by default.
+    static std::unique_ptr<PosixSharedHookMemory>
+    Open(Mode mode, std::string* error = nullptr, const std::string& name = HookSharedObjectName());
     ~PosixSharedHookMemory() override;
     PosixSharedHookMemory(const PosixSharedHookMemory&) = delete;
     PosixSharedHookMemory& operator=(const PosixSharedHookMemory&) = delete;
@@ -24,7 +26,7 @@ public:
     HookSharedArea& Area() { return *area_; }
 
     // Removes the object's name (those who mapped it keep their mapping).
-    static void Unlink();
+    static void Unlink(const std::string& name = HookSharedObjectName());
 
 private:
     explicit PosixSharedHookMemory(HookSharedArea* area) : area_(area) {}

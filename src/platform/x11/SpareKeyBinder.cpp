@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 namespace tavlets::platform::x11 {
 
@@ -21,28 +22,55 @@ void SpareKeyBinder::Write(xkb_keycode_t first, const std::vector<unsigned long>
     XChangeKeyboardMapping(display_, int(first), SymsPerKeycode, table.data(), int(syms.size()));
 }
 
-bool SpareKeyBinder::Bind(const std::vector<xkb_keysym_t>& syms) {
-    std::set<xkb_keycode_t> used;
-    for (const auto& [sym, key] : bound_) {
-        used.insert(key);
+xkb_keycode_t SpareKeyBinder::TakeKeycode() {
+    for (xkb_keycode_t key : spare_) {
+        if (!slots_.count(key)) {
+            return key;
+        }
     }
+    auto oldest = slots_.end();
+    for (auto it = slots_.begin(); it != slots_.end(); ++it) {
+        if (!it->second.inRun &&
+            (oldest == slots_.end() || it->second.lastUse < oldest->second.lastUse)) {
+            oldest = it;
+        }
+    }
+    if (oldest == slots_.end()) {
+        return 0;
+    }
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - oldest->second.lastUse);
+    if (since < reuseWait_) {
+        XSync(display_, False);
+        if (wait_) {
+            wait_(reuseWait_ - since);
+        } else {
+            std::this_thread::sleep_for(reuseWait_ - since);
+        }
+    }
+    const xkb_keycode_t key = oldest->first;
+    bound_.erase(oldest->second.sym);
+    slots_.erase(oldest);
+    return key;
+}
+
+bool SpareKeyBinder::Bind(const std::vector<xkb_keysym_t>& syms) {
+    const auto now = std::chrono::steady_clock::now();
     std::map<xkb_keycode_t, xkb_keysym_t> fresh;
     bool all = true;
-    auto next = spare_.begin();
     for (xkb_keysym_t sym : syms) {
-        if (bound_.count(sym)) {
+        if (const auto it = bound_.find(sym); it != bound_.end()) {
+            slots_[it->second].inRun = true;
             continue;
         }
-        while (next != spare_.end() && used.count(*next)) {
-            ++next;
-        }
-        if (next == spare_.end()) {
+        const xkb_keycode_t key = TakeKeycode();
+        if (key == 0) {
             all = false;
             break;
         }
-        used.insert(*next);
-        fresh[*next] = sym;
-        bound_[sym] = *next;
+        fresh[key] = sym;
+        bound_[sym] = key;
+        slots_[key] = Slot{sym, now, true};
     }
     if (fresh.empty()) {
         return all;
@@ -67,20 +95,30 @@ xkb_keycode_t SpareKeyBinder::KeycodeOf(xkb_keysym_t sym) const {
     return it == bound_.end() ? 0 : it->second;
 }
 
-bool SpareKeyBinder::IsBoundKeycode(xkb_keycode_t key) const {
-    return std::any_of(bound_.begin(), bound_.end(),
-                       [key](const auto& entry) { return entry.second == key; });
+void SpareKeyBinder::Use(xkb_keysym_t sym) {
+    if (const auto it = bound_.find(sym); it != bound_.end()) {
+        Slot& slot = slots_[it->second];
+        slot.lastUse = std::chrono::steady_clock::now();
+        slot.inRun = true;
+    }
+}
+
+void SpareKeyBinder::EndRun() {
+    for (auto& [key, slot] : slots_) {
+        slot.inRun = false;
+    }
 }
 
 void SpareKeyBinder::Restore() {
-    if (bound_.empty()) {
+    if (slots_.empty()) {
         return;
     }
     std::set<xkb_keycode_t> keys;
-    for (const auto& [sym, key] : bound_) {
+    for (const auto& [key, slot] : slots_) {
         keys.insert(key);
     }
     bound_.clear();
+    slots_.clear();
     auto it = keys.begin();
     while (it != keys.end()) {
         const xkb_keycode_t first = *it;
@@ -95,9 +133,19 @@ void SpareKeyBinder::Restore() {
 }
 
 void SpareKeyBinder::SetSpare(std::vector<xkb_keycode_t> spare) {
-    if (bound_.empty()) {
-        spare_ = std::move(spare);
+    for (const auto& [key, slot] : slots_) {
+        if (std::find(spare.begin(), spare.end(), key) == spare.end()) {
+            spare.push_back(key);
+        }
     }
+    std::sort(spare.rbegin(), spare.rend());
+    spare_ = std::move(spare);
+}
+
+void SpareKeyBinder::Reset(std::vector<xkb_keycode_t> spare) {
+    bound_.clear();
+    slots_.clear();
+    spare_ = std::move(spare);
 }
 
 } // namespace tavlets::platform::x11

@@ -69,7 +69,8 @@ bool X11KeySender::Init(std::string* error) {
     // playback-end key: no program types anything for it.
     endKeycode_ = spare.front();
     spare.erase(spare.begin());
-    binder_ = std::make_unique<SpareKeyBinder>(display_, std::move(spare));
+    binder_ = std::make_unique<SpareKeyBinder>(display_, std::move(spare), options_.ReuseWait,
+                                               [this](std::chrono::microseconds t) { Wait(t); });
     if (shared_) {
         shared_->EndKeycode.store(endKeycode_, std::memory_order_release);
     }
@@ -85,7 +86,10 @@ X11KeySender::~X11KeySender() {
             }
         }
         XSync(display_, False);
-        FinishRun();
+        if (binder_->Bound() > 0) {
+            // The last run's keys may still wait in the target's queue.
+            Wait(options_.ReuseWait);
+        }
         binder_.reset();
         XCloseDisplay(display_);
     }
@@ -126,10 +130,17 @@ void X11KeySender::ReloadKeymap() {
     keymapStale_ = false;
     if (auto fresh = XkbKeymap::FromServer(XGetXCBConnection(display_))) {
         keymap_ = std::move(fresh);
-        if (binder_->Bound() == 0) {
-            std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
-            std::erase(spare, endKeycode_);
+        std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
+        std::erase(spare, endKeycode_);
+        // A new layout replaces the whole mapping, the bound keycodes with it.
+        const bool kept = std::all_of(
+            binder_->Bindings().begin(), binder_->Bindings().end(), [&](const auto& binding) {
+                return keymap_->KeysymAt(binding.second, 0, 0) == binding.first;
+            });
+        if (kept) {
             binder_->SetSpare(std::move(spare));
+        } else {
+            binder_->Reset(std::move(spare));
         }
     }
     XkbStateRec state{};
@@ -143,13 +154,23 @@ void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
         return; // the server drops a release of a key that is up
     }
     if (shared_) {
-        shared_->Injected.Push({std::uint8_t(key), press, end, MonotonicMs()});
+        // The hook's listener takes the keys off the ring as the server
+        // reports them; when it is that far behind, let it catch up rather
+        // than send a key it would take for the user's.
+        const InjectedKey injected{std::uint8_t(key), press, end, MonotonicMs()};
+        for (int tries = 0; !shared_->Injected.Push(injected) && tries < 1000; ++tries) {
+            XSync(display_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
     down_[key] = press;
 }
 
 void X11KeySender::InjectVirtualKey(VirtualKey key, bool up) {
+    if (key == vk::Capital) {
+        lockStateSent_ = true;
+    }
     xkb_keycode_t code = keymap_->KeycodeOf(key, group_);
     if (code == 0) {
         // A key the layout does not have (F20, say): on a spare keycode.
@@ -176,7 +197,7 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
     }
     if (key == vk::PlaybackEndKey) {
         InjectKeycode(endKeycode_, !up, true);
-        XSync(display_, False);
+        XFlush(display_);
         if (up) {
             FinishRun();
         }
@@ -189,7 +210,10 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
             InjectVirtualKey(out.Key, out.Up);
         }
     }
-    XSync(display_, False);
+    // Sent at once, without waiting for the server's answer: the server takes
+    // the events in order, and what needs its state (key states, mapping
+    // changes) asks it and so waits for everything sent before.
+    XFlush(display_);
 }
 
 void X11KeySender::TypeCharacter(char32_t c) {
@@ -239,14 +263,18 @@ void X11KeySender::TypeCharacter(char32_t c) {
             return;
         }
         if (!binder_->Bind({sym})) {
-            // Out of spare keycodes: let the target read what it has, then start over.
-            FinishRun();
-            PumpEvents();
+            // This run has used every spare keycode: the ones used longest
+            // ago go to new keysyms, once the target has read their keys.
+            binder_->EndRun();
             binder_->Bind({sym});
         }
         Wait(options_.BindPause);
         bound = binder_->KeycodeOf(sym);
+        if (bound == 0) {
+            return;
+        }
     }
+    binder_->Use(sym);
     // Clients turn a keysym to upper case under Caps Lock when the key does
     // not consume it, as a spare key does not: Caps Lock is off for this key.
     const bool capsAside = (lockedMods_ & LockMask) && xkb_keysym_to_upper(sym) != sym;
@@ -269,8 +297,12 @@ void X11KeySender::PrepareText(std::string_view text) {
             continue;
         }
         const xkb_keysym_t sym = xkb_utf32_to_keysym(std::uint32_t(u));
-        if (sym == XKB_KEY_NoSymbol || binder_->KeycodeOf(sym) != 0 ||
+        if (sym == XKB_KEY_NoSymbol ||
             std::find(missing.begin(), missing.end(), sym) != missing.end()) {
+            continue;
+        }
+        if (binder_->KeycodeOf(sym) != 0) {
+            binder_->Use(sym); // bound by an earlier run: kept for this one
             continue;
         }
         if (!keymap_->Find(sym, group_, lockedMods_)) {
@@ -284,11 +316,8 @@ void X11KeySender::PrepareText(std::string_view text) {
 }
 
 void X11KeySender::FinishRun() {
-    if (binder_ && binder_->Bound() > 0) {
-        XSync(display_, False);
-        Wait(options_.RestoreWait);
-        binder_->Restore();
-        keymapStale_ = true;
+    if (binder_) {
+        binder_->EndRun();
     }
 }
 
@@ -338,6 +367,12 @@ bool X11KeySender::IsKeyDownLogical(VirtualKey key) {
 }
 
 bool X11KeySender::CapsLockOn() {
+    if (lockStateSent_) {
+        // The server reports the new lock state after it has taken the key:
+        // wait for its answer once.
+        lockStateSent_ = false;
+        XSync(display_, False);
+    }
     PumpEvents();
     return (lockedMods_ & LockMask) != 0;
 }

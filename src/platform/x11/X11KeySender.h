@@ -30,14 +30,17 @@ public:
         // take the new mapping before the keys follow (measured: without it
         // the first characters of a run were lost now and then).
         std::chrono::microseconds BindPause{2000};
-        // After a run that used spare keycodes: time for the target to read
-        // its key events before the keycodes are given back. A client reads
-        // a mapping change as soon as it arrives, before the key events
-        // queued ahead of it, so the target must be through its backlog.
-        // Measured under Xvfb with the test target (75 characters, 70 of them
-        // on spare keycodes): 0-5 ms lost characters, 20 ms still lost some
-        // in 2 of 5 runs, 60 ms none in 10 runs; 100 ms leaves a margin.
-        std::chrono::microseconds RestoreWait{100000};
+        // Keysyms bound to spare keycodes stay bound after their run, so no
+        // run waits for the target before it ends. When a later run needs a
+        // keycode for another keysym, the keycode used longest ago goes, and
+        // only once this much time has passed since its last key: the target
+        // must have read its key events first, since a client reads a mapping
+        // change as soon as it arrives, before the key events queued ahead of
+        // it. Measured under Xvfb with the test target (75 characters, 70 of
+        // them on spare keycodes, keycodes given back at once): 0-5 ms lost
+        // characters, 20 ms still lost some in 2 of 5 runs, 60 ms none in 10
+        // runs; 100 ms leaves a margin.
+        std::chrono::microseconds ReuseWait{100000};
         // How to wait; the program passes a wait that keeps processing its
         // messages. Empty = sleep.
         std::function<void(std::chrono::microseconds)> Wait;
@@ -63,7 +66,7 @@ public:
 
     // Types one Unicode character (press and release, with the modifiers it needs).
     void TypeCharacter(char32_t c);
-    // The run is over: after the restore wait, spare keycodes get their old mapping back.
+    // The run is over: the keycodes it bound may go to other keysyms later.
     void FinishRun();
 
     xkb_keycode_t EndKeycode() const { return endKeycode_; }
@@ -90,6 +93,7 @@ private:
     xkb_layout_index_t group_ = 0;
     unsigned lockedMods_ = 0;
     bool keymapStale_ = false;
+    bool lockStateSent_ = false; // a Caps Lock key was sent since the last look at the lock state
     xkb_keycode_t endKeycode_ = 0;
     std::array<bool, 256> down_{};
     char32_t scanned_ = 0;

@@ -23,6 +23,10 @@ void PrintTo(const HookMessage& m, std::ostream* os) {
 
 namespace {
 
+// The library made its record when it was loaded, under the DISPLAY this
+// program started with; the tests' own servers come later.
+const std::string HookName = HookSharedObjectName();
+
 HookMessage Char(std::uint32_t c) {
     return {UM_HOOKCHAR, c, 0};
 }
@@ -34,7 +38,8 @@ protected:
         xvfb_ = std::make_unique<XvfbServer>();
         ASSERT_TRUE(xvfb_->Running()) << "Xvfb did not start";
         std::string error;
-        shared_ = PosixSharedHookMemory::Open(PosixSharedHookMemory::Mode::OpenExisting, &error);
+        shared_ = PosixSharedHookMemory::Open(PosixSharedHookMemory::Mode::OpenExisting, &error,
+                                              HookName);
         ASSERT_TRUE(shared_) << error;
         rec().InUse = 0;
         rec().WaitForKey = 0;

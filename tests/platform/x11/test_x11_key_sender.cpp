@@ -1,10 +1,17 @@
 #include "EngineLikeTyping.h"
 #include "TargetWindow.h"
 #include "XvfbServer.h"
+#include "platform/x11/SpareKeyBinder.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/XkbKeymap.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
+
+// After GoogleTest: Xlib defines macros such as None and Bool.
+#include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 
 using namespace tavlets;
 using namespace tavlets::testing;
@@ -52,8 +59,8 @@ TEST_F(X11KeySenderTest, TypesAsciiAndCodePageCharactersUnderEachLayout) {
         ASSERT_TRUE(sender);
         ASSERT_TRUE(TypeLikePlayback(*sender, Ascii + Specials + "\r\nzy"));
         EXPECT_TRUE(target.WaitFor(Ascii + SpecialsUtf8 + "\nzy")) << target.Text();
-        // The spare keycodes are given back once the run is over.
-        EXPECT_EQ(sender->BoundKeysyms(), 0u);
+        // The keysyms the layout lacks stay bound for the next run.
+        EXPECT_GT(sender->BoundKeysyms(), 0u);
     }
 }
 
@@ -143,6 +150,47 @@ TEST_F(X11KeySenderTest, ManyMissingCharactersArriveInOrderAtFullSpeed) {
     }
     ASSERT_TRUE(TypeLikePlayback(*sender, ansi));
     EXPECT_TRUE(target.WaitFor(utf8)) << target.Text();
+}
+
+// Keysyms stay bound after their run. A later run that needs more keycodes
+// than are free takes the keycode used longest ago, never one of its own,
+// and first waits until that keycode's last key is the reuse wait old.
+TEST_F(X11KeySenderTest, SpareKeycodesStayBoundAndTheOldestIsReused) {
+    using platform::x11::SpareKeyBinder;
+    using platform::x11::XkbKeymap;
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    auto keymap = XkbKeymap::FromServer(XGetXCBConnection(d));
+    ASSERT_TRUE(keymap);
+    std::vector<xkb_keycode_t> spare = keymap->SpareKeycodes();
+    ASSERT_GE(spare.size(), 2u);
+    spare.resize(2);
+    const auto symOn = [&](xkb_keycode_t key) { return XkbKeycodeToKeysym(d, KeyCode(key), 0, 0); };
+    std::vector<std::chrono::microseconds> waits;
+    {
+        SpareKeyBinder binder(d, spare, std::chrono::milliseconds(50), [&](auto t) {
+            waits.push_back(t);
+            std::this_thread::sleep_for(t);
+        });
+        ASSERT_TRUE(binder.Bind({XKB_KEY_EuroSign, XKB_KEY_eacute}));
+        binder.Use(XKB_KEY_eacute);
+        EXPECT_FALSE(binder.Bind({XKB_KEY_udiaeresis})) << "both keycodes belong to this run";
+        binder.EndRun();
+
+        ASSERT_TRUE(binder.Bind({XKB_KEY_udiaeresis}));
+        EXPECT_EQ(binder.KeycodeOf(XKB_KEY_EuroSign), 0u);
+        ASSERT_NE(binder.KeycodeOf(XKB_KEY_eacute), 0u);
+        ASSERT_EQ(waits.size(), 1u) << "the euro sign's keycode was bound moments ago";
+        EXPECT_GT(waits[0], std::chrono::milliseconds(0));
+        EXPECT_LE(waits[0], std::chrono::milliseconds(50));
+        EXPECT_EQ(symOn(binder.KeycodeOf(XKB_KEY_udiaeresis)), KeySym(XKB_KEY_udiaeresis));
+        EXPECT_EQ(symOn(binder.KeycodeOf(XKB_KEY_eacute)), KeySym(XKB_KEY_eacute));
+        EXPECT_EQ(binder.Bound(), 2u);
+    }
+    // At the end every keycode has its empty mapping back.
+    EXPECT_EQ(symOn(spare[0]), KeySym(NoSymbol));
+    EXPECT_EQ(symOn(spare[1]), KeySym(NoSymbol));
+    XCloseDisplay(d);
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+// Typing speed of the real main program into a Qt text box on a private X
+// server, "Text Method" 0 and the other delays at their defaults:
+//  - Abbreviation20: from the injection of the key that completes an
+//    abbreviation to the last character of its 20-character replacement
+//    arriving in the box;
+//  - Playback2000: the same for a 2,000-character replacement with a few line
+//    breaks, with the characters lost or out of order counted;
+//  - RawXTest2000: the same 2,000 characters typed with plain XTest events
+//    as fast as they go, for scale.
+// The time of arrival is the box's own record of its last change.
+
+#include "../tests/e2e/TavletDesktop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+using namespace tavlets;
+using namespace tavlets::testing;
+
+namespace {
+
+std::int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+const std::string Twenty = "Kind regards, Ann X.";
+
+// 2,000 characters as they arrive: five lines of 399 characters and a line
+// break each.
+std::string LongText() {
+    const std::string words = "The quick brown fox jumps over the lazy dog; 0123456789 ";
+    std::string text;
+    for (int line = 0; line < 5; ++line) {
+        for (std::size_t i = 0; i < 399; ++i) {
+            text += words[i % words.size()];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The same as stored in a tavlet: line breaks as CR LF.
+std::string Stored(const std::string& text) {
+    std::string stored;
+    for (char c : text) {
+        stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return stored;
+}
+
+// One desktop for all the benchmarks: Xvfb, the Qt box, the main program.
+class Bench {
+public:
+    static Bench& Get() {
+        static Bench bench;
+        return bench;
+    }
+    bool Ready() const { return ready_; }
+    TavletDesktop& Desk() { return desk_; }
+    TargetWindow& Box() { return *box_; }
+    ::Display* X() { return x_; }
+
+    // Types all but the last key of an abbreviation as the user does, then
+    // injects the last one; nanoseconds from that injection until the box
+    // holds want and has not changed since.
+    std::int64_t Expand(const std::string& abbreviation, const std::string& want) {
+        const std::string before = box_->Text();
+        const std::string typed = " " + abbreviation.substr(0, abbreviation.size() - 1);
+        desk_.Type(typed, 2);
+        if (!box_->WaitFor(before + typed, 5000)) {
+            return -1;
+        }
+        const std::string expected = before + " " + want;
+        const std::string lastKey = abbreviation.substr(abbreviation.size() - 1);
+        const KeyCode last = XKeysymToKeycode(x_, XStringToKeysym(lastKey.c_str()));
+        const std::int64_t start = MonotonicNs();
+        XTestFakeKeyEvent(x_, last, True, CurrentTime);
+        XTestFakeKeyEvent(x_, last, False, CurrentTime);
+        XFlush(x_);
+        if (!box_->WaitFor(expected, 20000) || !desk_.WaitPlaybackOver()) {
+            return -1;
+        }
+        return std::atoll(ReadFile(box_->Path() + ".time").c_str()) - start;
+    }
+
+private:
+    Bench() {
+        if (!desk_.Running()) {
+            return;
+        }
+        const std::string file = (desk_.Home() / "bench.tvx").string();
+        ready_ = desk_.Add(file, "twenty", Twenty) && desk_.Add(file, "long", Stored(LongText())) &&
+                 desk_.Set("Text Method", "0");
+        box_ = std::make_unique<TargetWindow>(TargetWindow::Program{QT_TYPING_TARGET}, "Bench Box");
+        ready_ = ready_ && box_->Ready() && desk_.StartTavlet({"/HIDE", "/F", file});
+        x_ = XOpenDisplay(nullptr);
+        ready_ = ready_ && x_ != nullptr;
+    }
+    ~Bench() {
+        if (x_) {
+            XCloseDisplay(x_);
+        }
+    }
+
+    TavletDesktop desk_{false};
+    std::unique_ptr<TargetWindow> box_;
+    ::Display* x_ = nullptr;
+    bool ready_ = false;
+};
+
+// Characters of want missing from got or out of order: the edit distance of
+// a plain longest-common-subsequence comparison, counted on want's side.
+std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
+    std::vector<int> prev(got.size() + 1, 0), cur(got.size() + 1, 0);
+    for (std::size_t i = 1; i <= want.size(); ++i) {
+        for (std::size_t j = 1; j <= got.size(); ++j) {
+            cur[j] = want[i - 1] == got[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
+        }
+        std::swap(prev, cur);
+    }
+    return std::int64_t(want.size()) - prev[got.size()];
+}
+
+void Abbreviation20(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.Ready()) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    for (auto _ : state) {
+        const std::int64_t ns = b.Expand("//twenty", Twenty);
+        if (ns < 0) {
+            state.SkipWithError("the replacement did not arrive");
+            return;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+}
+BENCHMARK(Abbreviation20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void Playback2000(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.Ready()) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    const std::string text = LongText();
+    std::int64_t lost = 0;
+    for (auto _ : state) {
+        const std::string before = b.Box().Text();
+        const std::int64_t ns = b.Expand("//long", text);
+        if (ns < 0) {
+            const std::string got = b.Box().Text();
+            lost += LostOrReordered(text, got.substr(std::min(got.size(), before.size() + 1)));
+            state.SkipWithError("the text that arrived differs");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    state.counters["lost_or_reordered"] = double(lost);
+}
+BENCHMARK(Playback2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The keycode and Shift state of each character in the current layout.
+struct KeyStroke {
+    KeyCode code = 0;
+    bool shift = false;
+};
+
+KeyStroke StrokeOf(::Display* x, char c) {
+    const KeySym sym = c == '\n' ? XK_Return : KeySym(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(x, sym);
+    return {code, code != 0 && XkbKeycodeToKeysym(x, code, 0, 0) != sym};
+}
+
+void RawXTest2000(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.Ready()) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    const std::string text = LongText();
+    ::Display* x = b.X();
+    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    std::int64_t lost = 0;
+    for (auto _ : state) {
+        const std::string before = b.Box().Text() + " ";
+        b.Desk().Type(" ", 2);
+        if (!b.Box().WaitFor(before, 5000)) {
+            state.SkipWithError("the box does not take keys");
+            break;
+        }
+        const std::string expected = before + text;
+        const std::int64_t start = MonotonicNs();
+        for (char c : text) {
+            const KeyStroke k = StrokeOf(x, c);
+            if (k.shift) {
+                XTestFakeKeyEvent(x, shift, True, CurrentTime);
+            }
+            XTestFakeKeyEvent(x, k.code, True, CurrentTime);
+            XTestFakeKeyEvent(x, k.code, False, CurrentTime);
+            if (k.shift) {
+                XTestFakeKeyEvent(x, shift, False, CurrentTime);
+            }
+        }
+        XFlush(x);
+        if (!b.Box().WaitFor(expected, 20000)) {
+            lost += LostOrReordered(expected, b.Box().Text());
+            state.SkipWithError("the text that arrived differs");
+            break;
+        }
+        const std::int64_t ns = std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    state.counters["lost_or_reordered"] = double(lost);
+}
+BENCHMARK(RawXTest2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
