@@ -282,16 +282,22 @@ bool TTavletApp::StartEngine() {
 }
 
 void TTavletApp::CreateMainWindow() {
+    windows_ = platform::x11::X11WindowList::Open(nullptr);
     const TSwitchOverrides o = line_.Overrides();
     window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
         *database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll, "", nullptr});
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
     const auto editorContext = [this] {
-        return ui::TEditorContext{*database_, *config_, prompt_, [this] {
+        return ui::TEditorContext{*database_,
+                                  *config_,
+                                  prompt_,
+                                  [this] {
                                       if (intake_) {
                                           intake_->ClearTypedBuffer();
                                       }
-                                  }};
+                                  },
+                                  windows_.get(),
+                                  nullptr};
     };
     window_->SetEditor(
         [this, editorContext](std::int32_t category) {

@@ -21,6 +21,7 @@
 #include "platform/x11/X11ForegroundWindow.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeySender.h"
+#include "platform/x11/X11WindowList.h"
 #include "store/TDatabase.h"
 #include "ui/TMainWin.h"
 
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<ui::TMainWin> window_;
     std::unique_ptr<platform::x11::X11KeySender> keys_;
     std::unique_ptr<platform::x11::X11ForegroundWindow> foreground_;
+    // The editor's Scope lists these windows; null without a display.
+    std::unique_ptr<platform::x11::X11WindowList> windows_;
     std::unique_ptr<platform::BusyWaitClock> clock_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<engine::TEngineServices> services_;

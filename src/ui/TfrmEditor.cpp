@@ -59,8 +59,6 @@ const NamedColour kColours[] = {
     {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
 };
 
-constexpr const char* kComingDialogs = "Comes with the editor's command dialogs";
-
 } // namespace
 
 TfrmEditor::TfrmEditor(TEditorContext context, QWidget* parent)
@@ -135,9 +133,6 @@ void TfrmEditor::BuildActions() {
                                                           {C::AlignCenter, "Align Center"},
                                                           {C::AlignRight, "Align Right"}};
         MakeAction(c, captions.at(c))->setCheckable(true);
-    }
-    for (const C c : {C::Options, C::Symbols, C::DateTime, C::Delay, C::WaitForKeypress}) {
-        MarkComing(c, kComingDialogs);
     }
     MarkComing(C::SpellCheck, "Spell checking comes later");
     MarkComing(C::Help, "The help comes later");
@@ -293,10 +288,6 @@ void TfrmEditor::BuildPanels() {
     btnReplaceWord->setObjectName("btnReplaceWord");
     btnScope = new QPushButton("Sco&pe", caption);
     btnScope->setObjectName("btnScope");
-    for (QPushButton* b : {btnReplaceWord, btnScope}) {
-        b->setEnabled(false);
-        b->setToolTip(kComingDialogs);
-    }
     row->addWidget(btnInsert);
     row->addWidget(btnReplaceWord);
     row->addWidget(btnScope);
@@ -347,6 +338,7 @@ void TfrmEditor::BuildPanels() {
 
 void TfrmEditor::ConnectCommands() {
     using C = EditorCommand;
+    ConnectDialogCommands();
     connect(Action(C::Save), &QAction::triggered, this, [this] { SaveEditedTavlet(); });
     connect(Action(C::SaveAndClose), &QAction::triggered, this, [this] {
         SaveEditedTavlet();

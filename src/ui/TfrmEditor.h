@@ -33,6 +33,9 @@ class QToolBar;
 namespace tavlets::config {
 class TConfigManager;
 }
+namespace tavlets::platform {
+class WindowList;
+}
 namespace tavlets::store {
 class TDatabase;
 }
@@ -45,6 +48,11 @@ struct TEditorContext {
     UserPrompt& Prompt;
     // Empties the typed-keys buffer of the expansion engine after a save.
     std::function<void()> ClearTypedBuffer;
+    // The visible windows offered by Scope's Select Window; may be null.
+    platform::WindowList* Windows = nullptr;
+    // Shows a notice with "Do not tell me this again" (message, caption,
+    // shown flag) and returns the flag; empty for the program's own box.
+    std::function<bool(const std::string&, const std::string&, bool)> ShowNotice;
 };
 
 enum class EditorCommand {
@@ -109,6 +117,18 @@ public:
     void LoadRecordIntoControls();
     // Inserts text in place of the replacement box's selection.
     void InsertTag(const QString& text);
+    // The command dialogs: each inserts its result at the caret or takes it
+    // into the tavlet kept until saving.
+    void RunOptions();
+    void RunSymbols();
+    void RunDateTime();
+    void RunDelay();
+    void RunWaitForKeypress();
+    void RunReplaceWord();
+    void RunScope();
+    // Whether Alt-key sequences take hexadecimal codes (the user's
+    // "EnableHexNumpad" under "Control Panel\Input Method" is "1").
+    bool HexEntry();
     void ImportTextFile();
     void ExportTextFile();
     // Prints the replacement on a printer or PDF writer already set up.
@@ -165,6 +185,7 @@ private:
                         const QKeySequence& shortcut = {});
     void MarkComing(EditorCommand command, const QString& what);
     void ConnectCommands();
+    void ConnectDialogCommands();
     void UpdateCaption();
     void UpdateFormatControls();
     void ApplyCharFormat(const std::function<void(QTextCharFormat&)>& change);

@@ -1,0 +1,124 @@
+// The editor's command dialogs: tags inserted at the caret, and the per-tavlet
+// settings, Replace Word and scope kept with the tavlet until it is saved.
+
+#include "TfrmEditor.h"
+
+#include "TTavletOptions.h"
+#include "TfrmDateTime.h"
+#include "TfrmDelay.h"
+#include "TfrmReplace.h"
+#include "TfrmScope.h"
+#include "TfrmSymbols.h"
+#include "TfrmTavletSettings.h"
+#include "TfrmWait.h"
+
+#include "config/TConfigManager.h"
+#include "engine/IcuFormatSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace tavlets::ui {
+
+namespace {
+
+// A notice with "Do not tell me this again"; returns whether to show it again.
+bool NoticeBox(QWidget* parent, const std::string& text, const std::string& caption, bool shown) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok, parent);
+    auto* dontTell = new QCheckBox(QStringLiteral("Do not tell me this again"), &box);
+    dontTell->setChecked(!shown);
+    box.setCheckBox(dontTell);
+    box.exec();
+    return !dontTell->isChecked();
+}
+
+} // namespace
+
+void TfrmEditor::ConnectDialogCommands() {
+    using C = EditorCommand;
+    connect(Action(C::Options), &QAction::triggered, this, &TfrmEditor::RunOptions);
+    connect(Action(C::Symbols), &QAction::triggered, this, &TfrmEditor::RunSymbols);
+    connect(Action(C::DateTime), &QAction::triggered, this, &TfrmEditor::RunDateTime);
+    connect(Action(C::Delay), &QAction::triggered, this, &TfrmEditor::RunDelay);
+    connect(Action(C::WaitForKeypress), &QAction::triggered, this, &TfrmEditor::RunWaitForKeypress);
+    connect(btnReplaceWord, &QPushButton::clicked, this, &TfrmEditor::RunReplaceWord);
+    connect(btnScope, &QPushButton::clicked, this, &TfrmEditor::RunScope);
+}
+
+bool TfrmEditor::HexEntry() {
+    try {
+        const config::RegValue* value = ctx_.Config.ReadHive(config::RegRoot::CurrentUser)
+                                            .Find("Control Panel\\Input Method", "EnableHexNumpad");
+        return value != nullptr && value->type == config::REG_SZ && value->data == "1";
+    } catch (const platform::FileIOError&) {
+        return false; // an unreadable hive: decimal entry only
+    }
+}
+
+void TfrmEditor::RunOptions() {
+    if (TfrmTavletSettings::Execute(this, head_, TGlobalTavletSettings::From(ctx_.Config))) {
+        SetModified(true);
+    }
+}
+
+void TfrmEditor::RunSymbols() {
+    if (const auto text = TfrmSymbols::Execute(this, ctx_.Prompt, HexEntry())) {
+        InsertTag(QString::fromStdString(*text));
+    }
+}
+
+void TfrmEditor::RunDateTime() {
+    const engine::TFormatSettings fs = engine::IcuFormatSettings(engine::SystemLocaleName());
+    if (const auto text = TfrmDateTime::Execute(this, ctx_.Prompt, fs)) {
+        InsertTag(QString::fromStdString(*text));
+    }
+}
+
+void TfrmEditor::RunDelay() {
+    if (const auto text = TfrmDelay::Execute(this, ctx_.Prompt)) {
+        InsertTag(QString::fromStdString(*text));
+    }
+}
+
+void TfrmEditor::RunWaitForKeypress() {
+    if (const auto text = TfrmWait::Execute(this, ctx_.Prompt)) {
+        InsertTag(QString::fromStdString(*text));
+    }
+}
+
+void TfrmEditor::RunReplaceWord() {
+    TTavletHead copy = head_;
+    NoticeFn notice = ctx_.ShowNotice;
+    if (!notice) {
+        notice = [this](const std::string& text, const std::string& caption, bool shown) {
+            return NoticeBox(this, text, caption, shown);
+        };
+    }
+    const auto word = TfrmReplace::Execute(this, ctx_.Prompt, copy, &ctx_.Config, notice);
+    if (!word) {
+        return;
+    }
+    if (HeadChanged(head_, copy)) {
+        SetModified(true);
+    }
+    if (mmKeys->toPlainText().trimmed().isEmpty()) {
+        mmKeys->setPlainText(QString::fromStdString(*word));
+    }
+    head_ = copy;
+}
+
+void TfrmEditor::RunScope() {
+    const auto result = TfrmScope::Execute(this, ctx_.Windows, scopes_, globalScope_ != 0);
+    if (!result) {
+        return;
+    }
+    scopes_ = result->scopes;
+    globalScope_ = result->global ? 1 : 0;
+    SetModified(true);
+}
+
+} // namespace tavlets::ui
