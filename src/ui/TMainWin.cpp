@@ -175,7 +175,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::PrinterFont, QStringLiteral("Printing"));
     MarkComing(C::Add, QStringLiteral("The tavlet editor"));
     MarkComing(C::Edit, QStringLiteral("The tavlet editor"));
-    MarkComing(C::Find, QStringLiteral("The find dialog"));
     MarkComing(C::NewCategory, QStringLiteral("The category tree"));
     MarkComing(C::RenameCategory, QStringLiteral("The category tree"));
     MarkComing(C::DeleteCategory, QStringLiteral("The category tree"));
@@ -364,7 +363,7 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::Edit), &QAction::triggered, this, &TMainWin::EditTavlet);
     connect(Action(C::Delete), &QAction::triggered, this, [this] { DeleteSelected(true); });
     connect(Action(C::Enable), &QAction::triggered, this, &TMainWin::ToggleEnabled);
-    connect(Action(C::Find), &QAction::triggered, this, &TMainWin::FindRequested);
+    connect(Action(C::Find), &QAction::triggered, this, &TMainWin::ShowFind);
     connect(Action(C::FindNext), &QAction::triggered, this, [this] { FindNext(); });
 
     connect(list_, &TTavletListView::DeletePressed, this, [this] {

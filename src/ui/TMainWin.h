@@ -6,6 +6,7 @@
 // database's.
 
 #include "TEnablement.h"
+#include "TListFind.h"
 #include "TTavletListModel.h"
 #include "TTavletListView.h"
 
@@ -124,6 +125,8 @@ public:
     void DeleteSelected(bool fromMenu);
     void ToggleEnabled();
     void SortByColumn(int column);
+    // The find dialog in main mode; each of its searches runs SetFindText.
+    void ShowFind();
     void SetFindText(const std::string& text, bool matchCase);
     // False when the end of the list was reached without a match.
     bool FindNext();
@@ -171,8 +174,6 @@ signals:
     void RestoreHooksRequested();
     // The set of open files or their tavlets changed (the engine reloads).
     void FilesChanged();
-    // The Find command: the find dialog in main mode.
-    void FindRequested();
     // The category tree is to be built again and the current node selected.
     void TreeRebuildRequested();
 
@@ -227,8 +228,16 @@ private:
     std::int32_t selectedNode_ = TViewState::NoNode;
     int printers_ = 0;
     bool closing_ = false;
-    std::string findText_;
-    bool findCase_ = false;
+    TListFind listFind_;
+    // How the current file's rows were last sorted here.
+    struct SortedState {
+        const store::TDataFile* File = nullptr;
+        std::uint64_t Generation = 0;
+        int Method = -1;
+        bool Ascend = true;
+        bool operator==(const SortedState&) const = default;
+    };
+    SortedState sorted_;
 };
 
 } // namespace tavlets::ui

@@ -1,7 +1,9 @@
 // The main window's tavlet list and the commands on its rows.
 
 #include "TMainWin.h"
+#include "TTavletDragData.h"
 #include "TavletRowText.h"
+#include "TfrmFindReplace.h"
 
 #include "common/TCodePage.h"
 #include "config/SettingsCatalogue.h"
@@ -39,8 +41,16 @@ void TMainWin::LoadTavletList() {
     WaitCursor wait;
     const std::string current = CurrentFile();
     const config::TConfigManager& c = ctx_.Config;
-    ctx_.Database.SortTavlets(current, c.Integer("Sort Method"), c.Boolean("Sort Ascend"));
-    viewRecords_.Clear();
+    const int method = c.Integer("Sort Method");
+    const bool ascend = c.Boolean("Sort Ascend");
+    // Rows unchanged since they were sorted the same way keep their order:
+    // sorting again would only cost time (and move equal rows about).
+    const store::TDataFile* file = ctx_.Database.FindFile(current);
+    const SortedState now{file, file != nullptr ? file->Rows().Generation() : 0, method, ascend};
+    if (file == nullptr || !(now == sorted_)) {
+        ctx_.Database.SortTavlets(current, method, ascend);
+        sorted_ = {file, file != nullptr ? file->Rows().Generation() : 0, method, ascend};
+    }
     ctx_.Database.ListTavlets(current, CurrentCategory(), viewRecords_);
     model_->Reset();
 }
@@ -229,46 +239,41 @@ void TMainWin::SortByColumn(int column) {
     emit FilesChanged(); // the table order decides which tavlet fires first
 }
 
+void TMainWin::ShowFind() {
+    TfrmFindReplace::Execute(this, TFindMode::Main, ctx_.Config,
+                             [this](const QString& text, bool matchCase) {
+                                 SetFindText(text.toStdString(), matchCase);
+                             });
+}
+
 void TMainWin::SetFindText(const std::string& text, bool matchCase) {
-    const TCodePage& cp = AnsiCodePage();
-    const std::string ansi = cp.FromUtf8(text);
-    findText_ = matchCase ? ansi : cp.UpperCase(ansi);
-    findCase_ = matchCase;
+    listFind_.SetFindText(AnsiCodePage().FromUtf8(text), matchCase);
     FindNext();
 }
 
 bool TMainWin::FindNext() {
-    const TCodePage& cp = AnsiCodePage();
-    const int start = list_->FocusedRow() + 1; // row 0 when none has the focus
     Action(MainCommand::FindNext)->setEnabled(true);
+    const int focused = list_->FocusedRow();
     list_->clearSelection();
-    const auto contains = [&](std::string_view where) {
-        if (findCase_) {
-            return where.find(findText_) != std::string_view::npos;
-        }
-        return cp.UpperCase(where).find(findText_) != std::string::npos;
-    };
-    for (int row = start; row < viewRecords_.Count(); ++row) {
-        const TMemRec& rec = viewRecords_.Get(row);
-        if (contains(rec.Name.View()) || contains(rec.Replacement())) {
-            SelectByRecordId(rec.RecordId);
-            return true;
-        }
+    const std::optional<int> row = listFind_.FindNext(focused, viewRecords_.Count(), [this](int i) {
+        const TMemRec& rec = viewRecords_.Get(i);
+        return TListRowText{rec.Name.View(), rec.Replacement()};
+    });
+    if (row) {
+        SelectByRecordId(viewRecords_.Get(*row).RecordId);
+        return true;
     }
-    ctx_.Prompt.Ask("Search Results", "Reached the end of the list", PromptButtons::Ok,
-                    PromptIcon::Information);
+    ctx_.Prompt.Ask(kListEndCaption, kListEndMessage, PromptButtons::Ok, PromptIcon::Information);
     return false;
 }
 
 QMimeData* TMainWin::MakeDragData() const {
-    // The category tree reads the dragged tavlets: the file and their ids.
-    auto* mime = new QMimeData;
-    QByteArray bytes = QByteArray::fromStdString(CurrentFile());
+    TTavletDragData drag;
+    drag.FileName = CurrentFile();
     for (int row : list_->SelectedRows()) {
-        bytes += '\n' + QByteArray::number(viewRecords_.Get(row).RecordId);
+        drag.TavletIds.push_back(viewRecords_.Get(row).RecordId);
     }
-    mime->setData(QStringLiteral("application/x-tavlets-tavlets"), bytes);
-    return mime;
+    return drag.ToMimeData().release();
 }
 
 } // namespace tavlets::ui

@@ -3,6 +3,7 @@
 
 #include "MainWinFixture.h"
 
+#include "TTavletDragData.h"
 #include "TavletRowText.h"
 
 #include <QHeaderView>
@@ -204,6 +205,10 @@ TEST_F(MainWinTest, AddedThroughTheStoreTheListShowsItAfterARefresh) {
     AddTavlet("new");
     w.RefreshView(false);
     EXPECT_EQ(Names(), (std::vector<std::string>{"new"}));
+    // A later tavlet takes its place in the order of the list.
+    AddTavlet("first");
+    w.RefreshView(false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first", "new"}));
 }
 
 TEST_F(MainWinTest, AddAndEditOpenTheEditorWhereTheListSays) {
@@ -239,13 +244,18 @@ TEST_F(MainWinTest, DoubleClickDoesNothingInBrowseMode) {
 
 TEST_F(MainWinTest, DraggedRowsNameTheFileAndTheirIds) {
     OpenFiles({"one.tvx"});
-    AddTavlet("a");
+    const std::int32_t a = AddTavlet("a");
     AddTavlet("b");
+    const std::int32_t c = AddTavlet("c");
     ui::TMainWin& w = MakeWindow();
-    SelectRows({0, 1});
+    SelectRows({0, 2});
     std::unique_ptr<QMimeData> mime(w.List()->MakeDragData());
     ASSERT_TRUE(mime);
     EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-tavlets-tavlets")));
+    const auto drag = ui::TTavletDragData::FromMimeData(mime.get());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->FileName, DataPath("one.tvx"));
+    EXPECT_EQ(drag->TavletIds, (std::vector<std::int32_t>{a, c}));
 }
 
 } // namespace
