@@ -41,6 +41,7 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
                                   engine::IcuFormatSettings(engine::SystemLocaleName()), this);
     model_->SetLetters(ctx_.Config.Suffixes());
 
+    tree_ = new TCategoryTreeView(ctx_.Database, ctx_.DatabaseSettings, ctx_.Prompt, this);
     BuildActions();
     BuildMenus();
     BuildToolbar();
@@ -138,10 +139,13 @@ void TMainWin::BuildActions() {
                QKeySequence(QStringLiteral("Ctrl+F")));
     MakeAction(C::FindNext, QStringLiteral("Find &Next..."), QStringLiteral("dxSHFindNext"),
                QKeySequence(QStringLiteral("F3")));
-    MakeAction(C::NewCategory, QStringLiteral("&New Category"), QStringLiteral("dxNewCat"));
-    MakeAction(C::RenameCategory, QStringLiteral("&Rename Category"),
-               QStringLiteral("dxRenameCat"));
-    MakeAction(C::DeleteCategory, QStringLiteral("&Delete Category"), QStringLiteral("dxDelCat"));
+    // The category commands are the tree's own.
+    actions_[C::NewCategory] = tree_->NewCategoryAction();
+    actions_[C::RenameCategory] = tree_->RenameCategoryAction();
+    actions_[C::DeleteCategory] = tree_->DeleteCategoryAction();
+    for (MainCommand c : {C::NewCategory, C::RenameCategory, C::DeleteCategory}) {
+        actions_[c]->setToolTip(actions_[c]->text().remove(QLatin1Char('&')));
+    }
     MakeAction(C::BugReporter, QStringLiteral("Configure &Bug Reporter..."),
                QStringLiteral("dxBugReporter"));
     MakeAction(C::Preferences, QStringLiteral("&Preferences"),
@@ -175,9 +179,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::PrinterFont, QStringLiteral("Printing"));
     MarkComing(C::Add, QStringLiteral("The tavlet editor"));
     MarkComing(C::Edit, QStringLiteral("The tavlet editor"));
-    MarkComing(C::NewCategory, QStringLiteral("The category tree"));
-    MarkComing(C::RenameCategory, QStringLiteral("The category tree"));
-    MarkComing(C::DeleteCategory, QStringLiteral("The category tree"));
     MarkComing(C::BugReporter, QStringLiteral("The bug reporter"));
     MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
     MarkComing(C::RestoreAssociations, QStringLiteral("File association"));
@@ -299,16 +300,13 @@ void TMainWin::BuildPanels() {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setChildrenCollapsible(false);
-    auto* placeholder = new QLabel(QStringLiteral("Categories"), splitter_);
-    placeholder->setObjectName(QStringLiteral("tvwCats"));
-    placeholder->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    placeholder->setFrameShape(QFrame::StyledPanel);
-    placeholder->setMinimumWidth(1);
-    treePanel_ = placeholder;
+    tree_->setParent(splitter_);
+    tree_->setMinimumWidth(1);
+    tree_->SetCloseFileAction(Action(MainCommand::CloseFile));
     list_ = new TTavletListView(splitter_);
     list_->SetTavletModel(model_);
     list_->MakeDragData = [this] { return MakeDragData(); };
-    splitter_->addWidget(treePanel_);
+    splitter_->addWidget(tree_);
     splitter_->addWidget(list_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
@@ -317,25 +315,6 @@ void TMainWin::BuildPanels() {
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("dxSbrMain"));
     statusBar()->addWidget(statusLabel_, 1);
-}
-
-void TMainWin::SetCategoryView(QWidget* view) {
-    if (view == nullptr || view == treePanel_) {
-        return;
-    }
-    const QList<int> sizes = splitter_->sizes();
-    QWidget* old = splitter_->replaceWidget(0, view);
-    if (old != nullptr) {
-        old->deleteLater();
-    }
-    treePanel_ = view;
-    splitter_->setSizes(sizes);
-    for (MainCommand c :
-         {MainCommand::NewCategory, MainCommand::RenameCategory, MainCommand::DeleteCategory}) {
-        coming_.erase(c);
-        Action(c)->setToolTip(Action(c)->text().remove(QLatin1Char('&')));
-    }
-    EnableDisable();
 }
 
 void TMainWin::SetEditor(std::function<void(std::int32_t)> openNew,
@@ -366,6 +345,14 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::Find), &QAction::triggered, this, &TMainWin::ShowFind);
     connect(Action(C::FindNext), &QAction::triggered, this, [this] { FindNext(); });
 
+    connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
+    connect(tree_, &TCategoryTreeView::TavletsChanged, this, [this](int fileIndex) {
+        if (fileIndex >= 0 && fileIndex < ctx_.Database.FileCount() &&
+            AnsiCodePage().SameText(ctx_.Database.File(fileIndex).FileName(), CurrentFile())) {
+            RefreshView(false);
+        }
+        emit FilesChanged();
+    });
     connect(list_, &TTavletListView::DeletePressed, this, [this] {
         if (!ctx_.BrowseMode && !ctx_.BrowseAllMode) {
             DeleteSelected(false);
@@ -431,7 +418,7 @@ void TMainWin::EnableDisable() {
     state.OpenFiles = ctx_.Database.FileCount();
     state.SelectedRows = int(list_->SelectedRows().size());
     state.Printers = printers_;
-    state.SelectedNode = selectedNode_;
+    state.SelectedNode = tree_->SelectedFile() >= 0 ? tree_->SelectedState() : TViewState::NoNode;
     enablement_ = TEnablement::Of(state);
     look_ = LookOf(state);
 
@@ -459,9 +446,7 @@ void TMainWin::EnableDisable() {
     set(C::Preferences, e.Preferences);
     set(C::RestoreDefaults, e.Preferences);
     set(C::ImportConfiguration, e.Preferences);
-    set(C::NewCategory, e.NewCategory);
-    set(C::RenameCategory, e.RenameDeleteCategory);
-    set(C::DeleteCategory, e.RenameDeleteCategory);
+    tree_->SetEditable(Editable()); // the tree enables its own commands
     openButton_->setEnabled(e.OpenFile);
 
     QString caption = QString::fromUtf8(kProgramName);

@@ -5,6 +5,7 @@
 // tavlets or the set of open files starts here; the data work is the
 // database's.
 
+#include "TCategoryTreeView.h"
 #include "TEnablement.h"
 #include "TListFind.h"
 #include "TTavletListModel.h"
@@ -108,9 +109,7 @@ public:
     // id. Add and Edit stay disabled until they are set.
     void SetEditor(std::function<void(std::int32_t categoryId)> openNew,
                    std::function<void(std::int32_t recordId)> openTavlet);
-    // The category tree, in place of the placeholder.
-    void SetCategoryView(QWidget* view);
-    // The tree's selection changed (file index, node state index).
+    // The tree's selection now names another file or category.
     void CategoryNodeSelected(int fileIndex, std::int32_t stateIndex);
 
     // Enablement, caption, status bar and colours from the current state.
@@ -160,6 +159,7 @@ public:
     TTavletListView* List() const { return list_; }
     TTavletListModel* Model() const { return model_; }
     QSplitter* Splitter() const { return splitter_; }
+    TCategoryTreeView* Tree() const { return tree_; }
     QString StatusText() const { return statusLabel_->text(); }
     QColor StatusColour() const;
     std::string CurrentFile() const;
@@ -174,8 +174,6 @@ signals:
     void RestoreHooksRequested();
     // The set of open files or their tavlets changed (the engine reloads).
     void FilesChanged();
-    // The category tree is to be built again and the current node selected.
-    void TreeRebuildRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -205,7 +203,7 @@ private:
     TTavletListModel* model_ = nullptr;
     TTavletListView* list_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    QWidget* treePanel_ = nullptr;
+    TCategoryTreeView* tree_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* reopenMenu_ = nullptr;
@@ -225,7 +223,6 @@ private:
     std::string writableError_;
     TEnablement enablement_;
     TViewLook look_ = TViewLook::Normal;
-    std::int32_t selectedNode_ = TViewState::NoNode;
     int printers_ = 0;
     bool closing_ = false;
     TListFind listFind_;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalBlocker>
 
 namespace tavlets::ui {
 
@@ -32,7 +33,11 @@ void TMainWin::RefreshView(bool rebuildTree) {
         return;
     }
     if (rebuildTree) {
-        emit TreeRebuildRequested();
+        // Rebuilt quietly; a remembered node that is gone gives the first one,
+        // and the settings follow it.
+        const QSignalBlocker quiet(tree_);
+        tree_->Refill();
+        SetCurrent(ctx_.DatabaseSettings.CurrentFile, ctx_.DatabaseSettings.CurrentCategory);
     }
     LoadTavletList();
 }
@@ -74,7 +79,6 @@ void TMainWin::SelectByRecordId(std::int32_t id) {
 }
 
 void TMainWin::CategoryNodeSelected(int fileIndex, std::int32_t stateIndex) {
-    selectedNode_ = stateIndex;
     if (fileIndex >= 0 && fileIndex < ctx_.Database.FileCount()) {
         const std::string file = ctx_.Database.File(fileIndex).FileName();
         if (!AnsiCodePage().SameText(file, CurrentFile()) || stateIndex != CurrentCategory()) {

@@ -112,6 +112,51 @@ TEST_P(EnableDisableTest, CommandsAndColoursFollowTheState) {
 INSTANTIATE_TEST_SUITE_P(States, EnableDisableTest, ::testing::ValuesIn(kStates),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST_F(MainWinTest, ChoosingANodeShowsItsTavletsAndRemembersIt) {
+    OpenFiles({"one.tvx", "two.tvx"});
+    const std::string one = DataPath("one.tvx");
+    const std::string two = DataPath("two.tvx");
+    const std::int32_t work = database->NewCategory(one, "Work", -2);
+    AddTavlet("inwork", "t", true, work, one);
+    AddTavlet("loose", "t", true, -1, one);
+    AddTavlet("other", "t", true, -1, two);
+    ui::TMainWin& w = MakeWindow();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"inwork", "loose"}));
+
+    w.Tree()->setCurrentItem(w.Tree()->FindCategoryItem(one, work));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"inwork"}));
+    EXPECT_EQ(config->Integer("Current Category"), work);
+    EXPECT_TRUE(Enabled(MainCommand::RenameCategory));
+
+    w.Tree()->setCurrentItem(w.Tree()->FindCategoryItem(one, -1));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"loose"}));
+    EXPECT_FALSE(Enabled(MainCommand::NewCategory)); // not under "* Unassigned *"
+    EXPECT_FALSE(Enabled(MainCommand::RenameCategory));
+
+    w.Tree()->setCurrentItem(w.Tree()->FindCategoryItem(two, -2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"other"}));
+    EXPECT_EQ(w.CurrentFile(), two);
+    EXPECT_EQ(w.StatusText().toStdString(), two);
+    EXPECT_TRUE(Enabled(MainCommand::NewCategory));
+
+    // Kept in the settings for the next run.
+    config->LoadSettings(config::grp::Miscellaneous);
+    EXPECT_EQ(config->Text("Current File"), two);
+    EXPECT_EQ(config->Integer("Current Category"), -2);
+}
+
+TEST_F(MainWinTest, CategoryCommandsNeedAWritableFile) {
+    OpenFiles({"one.tvx"});
+    const std::int32_t work = database->NewCategory(DataPath("one.tvx"), "Work", -2);
+    SetCurrent(DataPath("one.tvx"), work);
+    files.readOnlyFolder = dir.Path("data/");
+    ui::TMainWin& w = MakeWindow();
+    EXPECT_EQ(w.Tree()->SelectedState(), work);
+    EXPECT_FALSE(Enabled(MainCommand::NewCategory));
+    EXPECT_FALSE(Enabled(MainCommand::RenameCategory));
+    EXPECT_FALSE(Enabled(MainCommand::DeleteCategory));
+}
+
 TEST_F(MainWinTest, CloseFileNeedsTwoOpenFiles) {
     OpenFiles({"one.tvx"});
     ui::TMainWin& w = MakeWindow();
