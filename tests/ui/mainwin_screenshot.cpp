@@ -1,0 +1,111 @@
+// Draws the main window over a few sample files with categories and saves it
+// as a PNG: mainwin_screenshot <out.png>. Run it under xvfb-run for the picture
+// in docs/.
+
+#include "TMainWin.h"
+
+#include "config/TConfigManager.h"
+#include "platform/fake/FakeSystem.h"
+#include "platform/fake/ScriptedPrompt.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "store/TDatabase.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+using namespace tavlets;
+
+namespace {
+
+void Add(store::TDatabase& db, const std::string& file, const char* name, const char* text,
+         std::int32_t category, bool enabled = true, std::uint16_t suffixes = 0) {
+    TTavletHead head;
+    head.Name.Assign(name);
+    head.Enabled = enabled ? 1 : 0;
+    head.CaseMode = 1;
+    head.UseGlobal = 1;
+    head.CategoryId = category;
+    head.SuffixMask = suffixes;
+    head.ReplLen = std::uint32_t(std::strlen(text));
+    db.SaveTavlet(file, -1, "", text, head);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: mainwin_screenshot <out.png>\n";
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tavlets-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Tavlets");
+    const std::string base = root.string() + "/";
+
+    platform::PosixFileSystem files;
+    fake::FakeFolders folders;
+    for (int csidl : {platform::csidl::Personal, platform::csidl::Desktop, platform::csidl::AppData,
+                      platform::csidl::LocalAppData, platform::csidl::CommonAppData,
+                      platform::csidl::CommonDocuments}) {
+        folders.folders[csidl] = base + "f" + std::to_string(csidl) + "/";
+    }
+    folders.temp = base + "tmp/";
+    fake::FakeSystemInfo system;
+    system.mounts = {{"/dev/sda1", "/", "ext4"}};
+    fake::ScriptedPrompt prompt;
+    config::TConfigManager config(config::ConfigContext{
+        files, folders, system, prompt, base + "prog/tavlet", base + "user.reg", base + "m.reg"});
+    config.ReadPrefLocation();
+    config.LoadSettings(0);
+
+    store::DatabaseSettings settings;
+    store::TDatabase db(files, prompt, settings);
+    const std::string work = base + "Tavlets/Work.tvx";
+    const std::string home = base + "Tavlets/Home.tvx";
+    const std::string code = base + "Tavlets/Snippets.tvx";
+    for (const std::string& f : {work, home, code}) {
+        db.CreateTavletFile(f);
+    }
+    db.OpenTavletFiles({work, home, code});
+    const std::int32_t letters = db.NewCategory(work, "Letters", -2);
+    const std::int32_t replies = db.NewCategory(work, "Replies", letters);
+    const std::int32_t sign = db.NewCategory(work, "Signatures", -2);
+    db.NewCategory(work, "Meetings", -2);
+    db.NewCategory(home, "Family", -2);
+    Add(db, work, "sig", "Best regards,\r\nAnna Berg", sign);
+    Add(db, work, "sigf", "Anna Berg | Sales | +46 8 555 0100", sign);
+    Add(db, work, "ty", "Thank you for your message.", replies, true, 512);
+    Add(db, work, "dear", "Dear Sir or Madam,", letters);
+    Add(db, work, "asap", "as soon as possible", -1, true, 1 | 4);
+    Add(db, work, "addr", "Storgatan 1, 111 22 Stockholm", -1);
+    Add(db, work, "oldsig", "Regards, A.", sign, false);
+    Add(db, work, "mtg", "<DT:dddd d mmmm> meeting notes", -1, false);
+    Add(db, home, "hm", "Home sweet home", -1);
+    config.FileList() = {work, home, code};
+    config.SetText("Current File", work);
+    config.SetInteger("Current Category", -2);
+    settings.CurrentFile = work;
+    settings.CurrentCategory = -2;
+
+    ui::TMainWin window(
+        ui::TMainWinContext{db, settings, config, prompt, false, false, "", nullptr});
+    window.resize(820, 440);
+    window.show();
+    window.Tree()->ExpandEverything();
+    window.List()->selectRow(2);
+    int result = 1;
+    QTimer::singleShot(500, [&] {
+        result = window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+        app.quit();
+    });
+    app.exec();
+    std::filesystem::remove_all(root);
+    return result;
+}
