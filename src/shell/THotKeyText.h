@@ -15,6 +15,7 @@ struct THotKey {
     bool Shift = false;
     bool Ctrl = false;
     bool Alt = false;
+    bool Win = false; // never in a shortcut text; the diagnostics key uses it
 
     friend bool operator==(const THotKey&, const THotKey&) = default;
 };

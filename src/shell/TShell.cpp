@@ -114,6 +114,27 @@ void TShell::ApplySettings() {
 void TShell::HotKeyPressed(int id) {
     if (id == 0) {
         ToggleSuspend();
+    } else if (id == 1) {
+        emit DiagnosticsRequested();
+    }
+}
+
+THotKey TShell::DiagnosticsHotKey() {
+    return THotKey{'3', true, true, true, true};
+}
+
+void TShell::ApplicationActivated(bool active) {
+    if (active) {
+        if (hotKeys_.Register) {
+            hotKeys_.Register(1, DiagnosticsHotKey());
+        }
+        return;
+    }
+    if (hotKeys_.Unregister) {
+        hotKeys_.Unregister(1);
+    }
+    if (settings_.ProgHotKey != 0) {
+        HideMainWindow();
     }
 }
 

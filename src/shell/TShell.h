@@ -36,8 +36,15 @@ public:
         std::function<void(int id)> Unregister;
     };
     void SetHotKeys(HotKeyRegistrar registrar) { hotKeys_ = std::move(registrar); }
-    // A registered hot key was pressed: 0 suspends or resumes.
+    // A registered hot key was pressed: 0 suspends or resumes, 1 asks for the
+    // diagnostics window.
     void HotKeyPressed(int id);
+    // The application became active (registers the diagnostics hot key) or
+    // was deactivated (unregisters it; hides the main window when an
+    // activation key is chosen).
+    void ApplicationActivated(bool active);
+    // Ctrl+Alt+Shift+Windows+3.
+    static THotKey DiagnosticsHotKey();
 
     // The intake that typed characters go to (it plays through this shell).
     void AttachIntake(engine::TKeyIntake& intake) { intake_ = &intake; }
@@ -73,6 +80,7 @@ public:
 
 signals:
     void TerminateRequested();
+    void DiagnosticsRequested();
     void ReloadRequested(int wParam);
     // Commands of the tray menu that other parts of the program carry out.
     void RestoreHooksRequested();

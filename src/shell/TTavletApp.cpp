@@ -3,8 +3,12 @@
 #include "ui/TfrmEditor.h"
 
 #include "QtClipboard.h"
+#include "TMainWinClosing.h"
 #include "TNativeHookFilter.h"
 #include "TStartPlan.h"
+#include "TfrmMonitor.h"
+
+#include "common/CallTrail.h"
 
 #include "config/TConfigFile.h"
 #include "engine/EngineSettingsFromConfig.h"
@@ -12,19 +16,31 @@
 #include "platform/HookMessages.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/ProcessState.h"
 #include "platform/x11/HookClientMessage.h"
 #include "platform/x11/hook/tvxHook.h"
 #include "ui/TfrmEditor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSessionManager>
 
 #include <xcb/xcb.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tavlets::shell {
 
@@ -50,6 +66,26 @@ std::uint32_t InternAtom(const char* name) {
     const std::uint32_t atom = reply->atom;
     std::free(reply);
     return atom;
+}
+
+// SIGTERM reaches the event loop through this pair of sockets.
+int termSockets[2] = {-1, -1};
+
+void OnTermSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(termSockets[0], &byte, 1);
+}
+
+std::string Flag(std::uint8_t value) {
+    return value ? "True" : "False";
+}
+
+std::string NowText() {
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return (locale.toString(now.date(), QLocale::ShortFormat) + " " +
+            locale.toString(now.time(), QLocale::LongFormat))
+        .toStdString();
 }
 
 } // namespace
@@ -96,11 +132,47 @@ bool TTavletApp::Start() {
     ApplySwitches();
     LoadRunSettings();
 
+    config::Globals& globals = config_->GetGlobals();
+    debugLog_ = std::make_unique<config::TDebugLog>(platform::RealFileSystem(), prompt_,
+                                                    globals.GetDocumentsDir(false));
+    errorReport_ = std::make_unique<config::TErrorReport>(globals, config_->ProgramFileName());
+    errorReport_->InitialLocation();
+    ApplyDiagnosticsSettings();
+    const std::optional<std::string> osRelease = platform::RealSystemInfo().OsRelease();
+    const platform::MemoryKb memory = platform::PhysicalMemory();
+    snapshot_ = {config::kProgramFileVersion,
+                 "Linux " + config::TConfigFile::SystemVersionText(osRelease),
+                 config::LinuxOsName(osRelease).name, memory.total, memory.available};
+    close_ = std::make_unique<TCloseSequence>(
+        TCloseActions{nullptr,
+                      [this] {
+                          if (hotKeys_) {
+                              hotKeys_->Unregister(0);
+                              hotKeys_->Unregister(1);
+                          }
+                      },
+                      [this] { config_->SaveSettings(0); },
+                      [this] {
+                          if (filter_) {
+                              qApp->removeNativeEventFilter(filter_.get());
+                          }
+                          ReleaseHook();
+                      },
+                      [this] { CloseForReal(); },
+                      [this](const std::string& c, const std::string& m) { ReportError(c, m); },
+                      [] {
+                          std::fflush(nullptr);
+                          std::_Exit(1);
+                      }},
+        *debugLog_, prompt_);
+    close_->SetParts(closingParts_);
+
     char version[25] = {};
     getHookVersion(version);
     if (std::memcmp(version, kHookVersion, sizeof kHookVersion) != 0) {
         prompt_.ShowError("Tavlets", "The library, \"TVXHOOK.DLL\", is an incorrect version.\r\n"
                                      "Tavlets will now halt.");
+        close_->SetQuittingSilently();
         exitCode_ = 1;
         return false;
     }
@@ -112,6 +184,7 @@ bool TTavletApp::Start() {
     platform::StoreFlag(hook.ProcessKey, 1);
 
     if (!OpenFiles(line_.Files())) {
+        close_->SetQuittingSilently();
         platform::StoreFlag(hook.Suspended, 1);
         return false; // no tavlet file: end without a message
     }
@@ -128,6 +201,12 @@ bool TTavletApp::Start() {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
                                      "abbreviations will not expand.");
     }
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                shell_->ApplicationActivated(state == Qt::ApplicationActive);
+            });
+    WatchTermination();
+    debugLog_->LogIt("----------------[ Starting Tavlets: " + NowText() + " ]----------------");
     return true;
 }
 
@@ -193,7 +272,9 @@ bool TTavletApp::OpenFiles(const std::vector<std::string>& extra) {
                                                        databaseSettings_);
     }
     const auto exists = [](const std::string& f) { return platform::RealFileSystem().Exists(f); };
-    database_->OpenTavletFiles(FilesToOpen(config_->FileList(), extra, exists));
+    // The configured list becomes the union with the "/F" files that exist.
+    config_->FileList() = FilesToOpen(config_->FileList(), extra, exists);
+    database_->OpenTavletFiles(config_->FileList());
     RefreshFinder();
     if (window_) {
         window_->RefreshView(true);
@@ -235,10 +316,8 @@ bool TTavletApp::StartEngine() {
         std::make_unique<TShell>(shellSettings_, engineSettings_, *services_, *playback_, *window_);
     intake_ = std::make_unique<engine::TKeyIntake>(engineSettings_, finder_, *services_, *shell_);
     shell_->AttachIntake(*intake_);
-    connect(shell_.get(), &TShell::TerminateRequested, this, [this] {
-        Shutdown();
-        QCoreApplication::quit();
-    });
+    connect(shell_.get(), &TShell::TerminateRequested, this, &TTavletApp::CloseForReal);
+    connect(shell_.get(), &TShell::DiagnosticsRequested, this, &TTavletApp::ShowDiagnostics);
     connect(shell_.get(), &TShell::ReloadRequested, this, &TTavletApp::Reload);
     connect(shell_.get(), &TShell::RestoreHooksRequested, this, [] {
         ReleaseHook();
@@ -266,7 +345,7 @@ bool TTavletApp::StartEngine() {
     if (hotKeys_) {
         shell_->SetHotKeys(
             {[this](int id, const THotKey& key) {
-                 return hotKeys_->Register(id, key.Key, {key.Shift, key.Ctrl, key.Alt, false});
+                 return hotKeys_->Register(id, key.Key, {key.Shift, key.Ctrl, key.Alt, key.Win});
              },
              [this](int id) { hotKeys_->Unregister(id); }});
         hotKeyNotifier_ =
@@ -306,16 +385,21 @@ void TTavletApp::CreateMainWindow() {
         [this, editorContext](std::int32_t id) {
             ui::TfrmEditor::RunEdit(editorContext(), window_.get(), id);
         });
+    mainWinClosing_ = std::make_unique<TMainWinClosing>(*window_);
+    SetClosingParts(mainWinClosing_.get());
 }
 
 void TTavletApp::Reload(int wParam) {
+    // 1: after the preferences dialog; 2: after a configuration import.
     config_->LoadSettings(0);
     LoadRunSettings();
+    ApplyDiagnosticsSettings();
     if (wParam != 1) {
         database_->CloseAllTavletFiles();
         if (!OpenFiles({})) {
             platform::StoreFlag(shared_->Data().Suspended, 1);
-            Shutdown();
+            close_->SetQuittingSilently();
+            close_->DisableTimers();
             QCoreApplication::exit(0);
             return;
         }
@@ -323,10 +407,20 @@ void TTavletApp::Reload(int wParam) {
     shell_->ApplySettings();
 }
 
+void TTavletApp::ApplyDiagnosticsSettings() {
+    if (debugLog_) {
+        debugLog_->SetEnabled(config_->Boolean("Debug Logging"));
+    }
+    if (errorReport_) {
+        errorReport_->SetFatalErrorPath(
+            config_->GetGlobals().ExpandEnvironmentText(config_->Text("Error Path")));
+    }
+}
+
 bool TTavletApp::eventFilter(QObject* watched, QEvent* event) {
     if (window_ && watched == window_.get() && !shutDown_) {
         if (event->type() == QEvent::Close) {
-            if (!shell_->CloseRequested()) {
+            if (!shell_->CloseRequested() || !close_->FormCloseQuery()) {
                 event->ignore();
                 return true;
             }
@@ -351,19 +445,130 @@ void TTavletApp::OnCommandLine(const QString& raw) {
 }
 
 void TTavletApp::Shutdown() {
-    if (shutDown_ || !shell_) {
+    if (shutDown_ || !shell_ || !close_) {
         return;
     }
     shutDown_ = true;
-    if (filter_) {
-        qApp->removeNativeEventFilter(filter_.get());
+    close_->FormClose();
+}
+
+void TTavletApp::SetClosingParts(TClosingParts* parts) {
+    closingParts_ = parts;
+    if (close_) {
+        close_->SetParts(parts);
     }
-    ReleaseHook();
-    if (window_) {
-        window_->SetClosing(true);
-        window_->SaveOnClose();
+}
+
+void TTavletApp::CloseForReal() {
+    if (shutDown_ || !close_ || !close_->FormCloseQuery()) {
+        return;
     }
-    config_->SaveSettings(0);
+    Shutdown();
+    QCoreApplication::quit();
+}
+
+void TTavletApp::SessionEnding() {
+    if (close_ && !shutDown_) {
+        close_->ShutdownQuery();
+    }
+}
+
+void TTavletApp::WatchTermination() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, termSockets) != 0) {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnTermSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    termNotifier_ = std::make_unique<QSocketNotifier>(termSockets[1], QSocketNotifier::Read);
+    connect(termNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(termSockets[1], &byte, 1);
+        SessionEnding();
+    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { SessionEnding(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TTavletApp::Shutdown);
+}
+
+void TTavletApp::UnhandledError(const std::string& className, const std::string& message) {
+    if (!close_) {
+        std::fprintf(stderr, "tavlet: %s: %s\n", className.c_str(), message.c_str());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    close_->UnhandledError(className, message);
+}
+
+void TTavletApp::ReportError(const std::string& className, const std::string& message) {
+    const std::string trail = TakeEscapedTrail();
+    config::TErrorDetails details{programPath_,
+                                  line_.Args(),
+                                  NowText(),
+                                  className,
+                                  message,
+                                  0,
+                                  platform::CurrentCallStack(),
+                                  platform::PhysicalMemory().available};
+    errorReport_->SaveError(snapshot_, details);
+    // The bug reporter beside the program takes the report when it is there.
+    const std::string reporter = databaseSettings_.ProgramFolder + "PSSBugRp";
+    if (QFileInfo(QString::fromStdString(reporter)).isExecutable()) {
+        QStringList arguments{trail.empty() ? QStringLiteral("Tavlets")
+                                            : QStringLiteral("Tavlets "),
+                              QString::fromStdString(config::kRootKey),
+                              QString::fromStdString(errorReport_->ReportFile())};
+        if (!trail.empty()) {
+            arguments << QString::fromStdString(" " + trail);
+        }
+        QProcess::startDetached(QString::fromStdString(reporter), arguments);
+        return;
+    }
+    std::string text = "Tavlets has met an error it cannot recover from and will close.\r\n\r\n" +
+                       className + ": " + message;
+    if (!trail.empty()) {
+        text += "\r\n\r\nIn progress: " + trail;
+    }
+    text += "\r\n\r\nThe error report was written to:\r\n" + errorReport_->ReportFile();
+    prompt_.ShowError("Tavlets", text);
+}
+
+void TTavletApp::ShowDiagnostics() {
+    if (monitorOpen_) {
+        return;
+    }
+    monitorOpen_ = true;
+    platform::TSharedHookData& hook = shared_->Data();
+    TMonitorInfo info;
+    info.programName = "Tavlets";
+    info.programVersion = config::kProgramFileVersion;
+    info.programPath = databaseSettings_.ProgramFolder;
+    info.prefLocation = config::LocationDisplayName(config_->PrefLocation());
+    info.osVersion = snapshot_.systemName;
+    info.crashReportPath = config_->GetGlobals().ExpandEnvironmentText(config_->Text("Error Path"));
+    info.globalVariables = {{"hKey", std::to_string(hook.hKey)},
+                            {"hMsg", std::to_string(hook.hMsg)},
+                            {"HotKey", std::to_string(hook.HotKey)},
+                            {"LastDead", Flag(platform::LoadFlag(hook.LastDead))},
+                            {"Suspended", Flag(platform::LoadFlag(hook.Suspended))},
+                            {"InUse", Flag(platform::LoadFlag(hook.InUse))},
+                            {"ProcessKey", Flag(platform::LoadFlag(hook.ProcessKey))},
+                            {"Last Window Handle", std::to_string(hook.LastWindowHandle)}};
+    info.otherFlags = {{"Number of Uses", std::to_string(config_->Integer("Uses"))},
+                       {"Crashed", Flag(close_->Fatal())},
+                       {"GlobExtraError", TrailGet()}};
+    config::Globals& g = config_->GetGlobals();
+    info.windowsVariables = {{"My Documents", g.GetDocumentsDir(false)},
+                             {"Shared Documents", g.GetDocumentsDir(true)},
+                             {"Common Application Data #2", g.GetCommonAppDataDir()},
+                             {"Common Program Files #2", g.GetCommonFilesDir()},
+                             {"Temporary directory", g.GetTempDir()},
+                             {"Desktop", g.GetDesktopDir()}};
+    TfrmMonitor monitor(info);
+    monitor.exec();
+    monitorOpen_ = false;
 }
 
 } // namespace tavlets::shell

@@ -4,6 +4,7 @@
 // desktop, the tray, and the hook. Start() runs the start in its order and
 // says whether the event loop is to run.
 
+#include "TCloseSequence.h"
 #include "TCommandLine.h"
 #include "TQtPrompt.h"
 #include "TShell.h"
@@ -11,6 +12,8 @@
 #include "TSingleInstance.h"
 
 #include "config/TConfigManager.h"
+#include "config/TDebugLog.h"
+#include "config/TErrorReport.h"
 #include "engine/TEngineSettings.h"
 #include "engine/TKeyIntake.h"
 #include "engine/TPlayback.h"
@@ -44,8 +47,16 @@ public:
     bool Start();
     int ExitCode() const { return exitCode_; }
 
-    // Closes for real: timers and hot keys off, settings saved, hook released.
+    // Closes for real (FormClose, once only): timers and hot keys off,
+    // settings saved, hook released.
     void Shutdown();
+
+    // The main window's parts that closing saves; the main window plugs in its own.
+    void SetClosingParts(TClosingParts* parts);
+    // An error escaped an event handler: report it and end the process.
+    void UnhandledError(const std::string& className, const std::string& message);
+    // The desktop session ends (SIGTERM, the session manager).
+    void SessionEnding();
 
 private:
     bool SecondInstance();
@@ -59,6 +70,11 @@ private:
     void CreateMainWindow();
     void OnCommandLine(const QString& raw);
     void Reload(int wParam);
+    void ApplyDiagnosticsSettings();
+    void CloseForReal();
+    void ReportError(const std::string& className, const std::string& message);
+    void ShowDiagnostics();
+    void WatchTermination();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TCommandLine line_;
@@ -91,6 +107,15 @@ private:
     std::unique_ptr<TNativeHookFilter> filter_;
     std::unique_ptr<platform::x11::X11HotKeys> hotKeys_;
     std::unique_ptr<QSocketNotifier> hotKeyNotifier_;
+
+    std::unique_ptr<config::TDebugLog> debugLog_;
+    std::unique_ptr<config::TErrorReport> errorReport_;
+    config::TStartSnapshot snapshot_;
+    std::unique_ptr<TClosingParts> mainWinClosing_;
+    TClosingParts* closingParts_ = nullptr;
+    std::unique_ptr<TCloseSequence> close_;
+    std::unique_ptr<QSocketNotifier> termNotifier_;
+    bool monitorOpen_ = false;
 };
 
 } // namespace tavlets::shell

@@ -2,8 +2,7 @@
 
 #include "TCommandLine.h"
 #include "TTavletApp.h"
-
-#include <QApplication>
+#include "TTavletApplication.h"
 
 #include <chrono>
 #include <thread>
@@ -16,13 +15,16 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
     }
 
-    QApplication app(argc, argv);
+    tavlets::shell::TTavletApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlets"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     tavlets::shell::TTavletApp tavlet(line, n > 0 ? std::string(self, std::size_t(n)) : argv[0]);
+    app.SetErrorHandler([&tavlet](const std::string& className, const std::string& message) {
+        tavlet.UnhandledError(className, message);
+    });
     if (!tavlet.Start()) {
         return tavlet.ExitCode();
     }

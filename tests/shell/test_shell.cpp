@@ -200,3 +200,77 @@ TEST_F(Shell, TheSuspendHotKeyIsGrabbedFromTheSettings) {
     shell_.HotKeyPressed(0);
     EXPECT_FALSE(shell_.Suspended());
 }
+
+TEST_F(Shell, TheDiagnosticsKeyLivesWhileTheProgramIsActive) {
+    std::vector<std::pair<int, THotKey>> grabbed;
+    std::vector<int> released;
+    shell_.SetHotKeys({[&](int id, const THotKey& key) {
+                           grabbed.emplace_back(id, key);
+                           return true;
+                       },
+                       [&](int id) { released.push_back(id); }});
+    QSignalSpy diagnostics(&shell_, &TShell::DiagnosticsRequested);
+
+    shell_.ApplicationActivated(true);
+    ASSERT_EQ(grabbed.size(), 1u);
+    EXPECT_EQ(grabbed[0].first, 1);
+    // Ctrl+Alt+Shift+Windows+3.
+    EXPECT_EQ(grabbed[0].second, (THotKey{'3', true, true, true, true}));
+    shell_.HotKeyPressed(1);
+    EXPECT_EQ(diagnostics.count(), 1);
+    EXPECT_FALSE(shell_.Suspended());
+
+    // Deactivated with an activation key chosen: the key goes and the window hides.
+    window_.show();
+    settings_.ProgHotKey = 1;
+    shell_.ApplicationActivated(false);
+    EXPECT_EQ(released, std::vector<int>{1});
+    EXPECT_FALSE(window_.isVisible());
+
+    // "None (Do not hide)": the window stays.
+    window_.show();
+    settings_.ProgHotKey = 0;
+    shell_.ApplicationActivated(false);
+    EXPECT_EQ(released, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(window_.isVisible());
+}
+
+#include "shell/TfrmMonitor.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+TEST(Monitor, ShowsTheSetsAndGeneratesTheCrash) {
+    TMonitorInfo info;
+    info.globalVariables = {{"hKey", "0"}, {"Suspended", "False"}};
+    info.otherFlags = {{"Crashed", "False"}, {"GlobExtraError", ""}};
+    info.printers = {};
+    TfrmMonitor monitor(info);
+    EXPECT_EQ(monitor.windowTitle(), "Tavlets Program Information");
+    ASSERT_EQ(monitor.Tabs()->count(), 3);
+    EXPECT_EQ(monitor.Tabs()->tabText(0), "&Program Information");
+    EXPECT_EQ(monitor.Tabs()->tabText(1), "&Crash Report");
+    EXPECT_EQ(monitor.Tabs()->tabText(2), "&Variables");
+
+    EXPECT_EQ(monitor.Rows()->topLevelItemCount(), 2);
+    EXPECT_EQ(monitor.Rows()->topLevelItem(1)->text(0), "Suspended");
+    monitor.ShowSet(3);
+    EXPECT_EQ(monitor.Rows()->headerItem()->text(0), "Printers (0 of 0):");
+    EXPECT_EQ(monitor.Rows()->topLevelItemCount(), 0);
+
+    // "&Save" shows on the "&Variables" tab only.
+    monitor.show();
+    EXPECT_FALSE(monitor.SaveButton()->isVisible());
+    monitor.Tabs()->setCurrentIndex(2);
+    EXPECT_TRUE(monitor.SaveButton()->isVisible());
+    monitor.Tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(monitor.SaveButton()->isVisible());
+
+    try {
+        TfrmMonitor::GenerateCrash();
+        ADD_FAILURE() << "no error raised";
+    } catch (const EAccessViolation& e) {
+        EXPECT_STREQ(e.what(), "This is an intentionally generated crash. This is a test.");
+    }
+}
