@@ -155,6 +155,9 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
     // A record left by an earlier program that did not end cleanly must not
     // pass for the new one's.
     shared_.reset();
+    // The program started before ends first: a second one would only hand over
+    // its command line and leave.
+    tavlet_.reset();
     const std::string name = platform::x11::HookSharedObjectNameFor(server_.Display().c_str());
     platform::x11::PosixSharedHookMemory::Unlink(name);
     std::vector<std::string> argv{TAVLET};
