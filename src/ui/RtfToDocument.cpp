@@ -4,6 +4,7 @@
 
 #include "common/TCodePage.h"
 
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -136,6 +137,69 @@ int HexValue(char c) {
 constexpr std::size_t kMaxWordLetters = 32;
 constexpr std::int64_t kMaxParameter = 0x7FFFFFFF;
 constexpr std::int64_t kMaxFallback = 16;
+// A rich-text control keeps no more tab stops per paragraph than this.
+constexpr std::size_t kMaxTabStops = 32;
+// Groups nested deeper than this are skipped whole, so that a run of "{"
+// cannot make the reader copy its state without bound.
+constexpr std::size_t kMaxGroupDepth = 1000;
+
+// The single-byte Windows code page of an RTF character set, 0 when the
+// bytes of that set are read with the program's ANSI code page (symbol fonts,
+// multi-byte and unknown sets).
+int CodePageOfCharset(std::int64_t charset) {
+    switch (charset) {
+    case 0:
+        return 1252;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
+
+bool IsSingleByteCodePage(std::int64_t codePage) {
+    return codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+}
+
+// Each byte of one single-byte code page as a character; empty when the
+// code page is not available here.
+std::vector<char32_t> ByteTable(int codePage) {
+    const QByteArray name = "windows-" + QByteArray::number(codePage);
+    std::vector<char32_t> table;
+    if (!QStringDecoder(name.constData()).isValid()) {
+        return table;
+    }
+    table.resize(256);
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder decoder(name.constData());
+        const char byte = static_cast<char>(b);
+        const QString text = decoder.decode(QByteArrayView(&byte, 1));
+        table[static_cast<std::size_t>(b)] = text.size() == 1 ? text.front().unicode() : 0xFFFD;
+    }
+    return table;
+}
+
+struct Lexeme {
+    std::string name;
+    bool hasParam = false;
+    std::int64_t param = 0;
+};
 
 enum class Destination { Text, Skip, FontTable, ColorTable };
 
@@ -174,10 +238,14 @@ private:
         bool opened = false;
         while (pos_ < s_.size()) {
             const char c = s_[pos_];
-            if (c == '{') {
+            if (skipDepth_ > 0) {
+                SkipOverflow(c);
+            } else if (c == '{') {
                 ++pos_;
                 EndFallback();
-                if (opened) {
+                if (opened && stack_.size() >= kMaxGroupDepth) {
+                    skipDepth_ = 1;
+                } else if (opened) {
                     stack_.push_back(cur_);
                     cur_.atStart = true;
                     cur_.star = false;
@@ -205,6 +273,31 @@ private:
             current_.mark = cur_.ch;
             paragraphs_.push_back(std::move(current_));
         }
+    }
+
+    // Steps over one token inside a group nested too deep to read.
+    void SkipOverflow(char c) {
+        if (c == '{') {
+            ++pos_;
+            ++skipDepth_;
+        } else if (c == '}') {
+            ++pos_;
+            --skipDepth_;
+        } else if (c == '\\' && pos_ + 1 < s_.size() && IsLetter(s_[pos_ + 1])) {
+            const Lexeme word = ReadWord();
+            if (word.name == "bin") {
+                SkipBinary(word);
+            }
+        } else {
+            pos_ += c == '\\' ? 2 : 1;
+        }
+        pos_ = std::min(pos_, s_.size());
+    }
+
+    void SkipBinary(const Lexeme& word) {
+        const std::size_t count =
+            word.hasParam && word.param > 0 ? static_cast<std::size_t>(word.param) : 0;
+        pos_ = std::min(s_.size(), pos_ + count);
     }
 
     void Control() {
@@ -260,7 +353,8 @@ private:
         }
     }
 
-    void Word() {
+    // Reads the control word at pos_ with its parameter and delimiter.
+    Lexeme ReadWord() {
         std::size_t p = pos_ + 1;
         std::string name;
         while (p < s_.size() && IsLetter(s_[p])) {
@@ -288,10 +382,16 @@ private:
             ++p;
         }
         pos_ = p;
+        return Lexeme{std::move(name), hasParam, param};
+    }
 
+    void Word() {
+        const Lexeme word = ReadWord();
+        const std::string& name = word.name;
+        const bool hasParam = word.hasParam;
+        const std::int64_t param = word.param;
         if (name == "bin") {
-            const std::size_t count = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
-            pos_ = std::min(s_.size(), pos_ + count);
+            SkipBinary(word);
             return;
         }
         if (fallbackLeft_ > 0) {
@@ -323,6 +423,19 @@ private:
             if (name == "f" && hasParam) {
                 fontNumber_ = static_cast<int>(param);
                 fontName_.clear();
+                fontCodePage_ = -1;
+            } else if (name == "fcharset" && hasParam) {
+                fontCodePage_ = CodePageOfCharset(param);
+                fontCodePages_[fontNumber_] = fontCodePage_;
+            } else if (name == "u" && hasParam) {
+                // A name outside the code page: UTF-16 units with a fallback.
+                const std::int64_t unit = param < 0 ? param + 65536 : param;
+                if (unit > 0 && unit <= 0xFFFF) {
+                    fontName_ += QChar(static_cast<char16_t>(unit));
+                }
+                fallbackLeft_ = cur_.uc;
+            } else if (name == "uc") {
+                cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
             }
             return;
         case Destination::ColorTable:
@@ -351,6 +464,8 @@ private:
             Unicode(param < 0 ? param + 65536 : param);
         } else if (name == "uc") {
             cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
+        } else if (name == "ansicpg" && hasParam) {
+            documentCodePage_ = IsSingleByteCodePage(param) ? static_cast<int>(param) : 0;
         } else if (name == "deff" && hasParam) {
             defaultFont_ = n;
             ch.font = n;
@@ -414,7 +529,9 @@ private:
         } else if (name == "tqdec") {
             tabKind_ = RtfTabKind::Decimal;
         } else if (name == "tx" && hasParam) {
-            pa.tabs.push_back(RtfTab{n, tabKind_});
+            if (pa.tabs.size() < kMaxTabStops) {
+                pa.tabs.push_back(RtfTab{n, tabKind_});
+            }
             tabKind_ = RtfTabKind::Left;
         } else {
             for (const SymbolWord& word : kSymbolWords) {
@@ -444,11 +561,12 @@ private:
             return;
         case Destination::FontTable:
             if (b == ';') {
-                const QString name = QString::fromStdString(AnsiCodePage().ToUtf8(fontName_));
-                fonts_[fontNumber_] = name.trimmed();
+                fonts_[fontNumber_] = fontName_.trimmed();
                 fontName_.clear();
             } else {
-                fontName_.push_back(static_cast<char>(b));
+                const char32_t c =
+                    Decode(b, fontCodePage_ >= 0 ? fontCodePage_ : documentCodePage_);
+                fontName_ += QString::fromUcs4(&c, 1);
             }
             return;
         case Destination::ColorTable:
@@ -461,7 +579,21 @@ private:
         case Destination::Text:
             break;
         }
-        Char(AnsiCodePage().ToUnicode(b));
+        const auto font = fontCodePages_.find(cur_.ch.font);
+        Char(Decode(b, font != fontCodePages_.end() ? font->second : documentCodePage_));
+    }
+
+    // A byte in the given code page; 0 or one not available here is the
+    // program's ANSI code page.
+    char32_t Decode(unsigned char b, int codePage) {
+        if (codePage == 0 || codePage == AnsiCodePage().Number()) {
+            return AnsiCodePage().ToUnicode(b);
+        }
+        auto it = byteTables_.find(codePage);
+        if (it == byteTables_.end()) {
+            it = byteTables_.emplace(codePage, ByteTable(codePage)).first;
+        }
+        return it->second.empty() ? AnsiCodePage().ToUnicode(b) : it->second[b];
     }
 
     void Unicode(std::int64_t code) {
@@ -534,6 +666,7 @@ private:
     std::size_t pos_ = 0;
     GroupState cur_;
     std::vector<GroupState> stack_;
+    std::size_t skipDepth_ = 0; // groups open beyond kMaxGroupDepth
     std::int64_t fallbackLeft_ = 0;
     char32_t highSurrogate_ = 0;
     int defaultFont_ = 0;
@@ -541,7 +674,11 @@ private:
 
     std::map<int, QString> fonts_;
     int fontNumber_ = 0;
-    std::string fontName_;
+    int fontCodePage_ = -1; // of the font being read; -1: none given
+    QString fontName_;
+    std::map<int, int> fontCodePages_; // font number -> code page (0: ANSI)
+    int documentCodePage_ = 0;         // \ansicpg; 0: ANSI
+    std::map<int, std::vector<char32_t>> byteTables_;
     std::vector<QColor> colors_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;

@@ -281,3 +281,132 @@ TEST(DocumentToRtf, ARichTavletComesBackTheSameAfterOpenAndSave) {
         EXPECT_EQ(DocumentToRtf(opened), stored);
     }
 }
+
+TEST(RtfToDocument, DeepGroupsAndManyTabStopsKeepMemoryBounded) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += s;
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string rtf;
+        const char* text;
+    } cases[] = {
+        // Every group would copy 20,000 tab stops: gigabytes without the limits.
+        {"many tab stops in many groups",
+         "{\\rtf1 " + repeat("\\tx1", 20000) + "a" + repeat("{", 20000) + "x" + repeat("}", 20000) +
+             "b}",
+         "ab"},
+        {"deepest group read", "{\\rtf1 a" + repeat("{", 1000) + "x" + repeat("}", 1000) + "b}",
+         "axb"},
+        {"one level deeper is skipped",
+         "{\\rtf1 a" + repeat("{", 1001) + "x" + repeat("}", 1001) + "b}", "ab"},
+        {"escaped braces and binary data inside a skipped group",
+         "{\\rtf1 a" + repeat("{", 1001) + "x\\}\\{{\\bin2 }}y}\\'7d" + repeat("}", 1001) +
+             "b\\par c}",
+         "ab\nc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(RtfToDocument(c.rtf, doc));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text));
+    }
+
+    // The tab stops past the 32nd are dropped; the first 32 stay in order.
+    std::string rtf = "{\\rtf1 \\pard";
+    for (int i = 1; i <= 40; ++i) {
+        rtf += "\\tx" + std::to_string(i * 150);
+    }
+    rtf += "\\tqr\\tx9000 a\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(RtfToDocument(rtf, doc));
+    const RtfParaState para = FromBlockFormat(doc.begin().blockFormat());
+    ASSERT_EQ(para.tabs.size(), 32u);
+    for (std::size_t i = 0; i < para.tabs.size(); ++i) {
+        EXPECT_EQ(para.tabs[i], (RtfTab{static_cast<int>(i + 1) * 150, RtfTabKind::Left}));
+    }
+}
+
+TEST(RtfToDocument, BytesAreReadInTheCodePageOfTheFontOrTheDocument) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* text;
+        const char* family; // of the first character; null: not checked
+    } cases[] = {
+        {"font charset 204 in a 1252 document",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+         "{\\f1\\fswiss\\fcharset204 Arial;}}\\f1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\f0  caf\\'e9}",
+         "Привет café", "Arial"},
+        {"document code page 1251, font without charset",
+         "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"
+         "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+         "Привет", "Arial"},
+        {"font charset 0 wins over the document code page",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}", "café",
+         nullptr},
+        {"font name in the font's code page",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}", "x",
+         "Ариал"},
+        {"Greek, Central European and Turkish fonts",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 A;}{\\f1\\fcharset238 B;}"
+         "{\\f2\\fcharset162 C;}}\\f0\\'e1\\'e2\\'e3\\f1\\'b9\\f2\\'fe}",
+         "αβγąş", "A"},
+        {"symbol font keeps the ANSI code page",
+         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0\\'e9}", "é", nullptr},
+        {"multi-byte document code page keeps the ANSI code page",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 Arial;}}\\f0\\'e9}", "é", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        ASSERT_TRUE(RtfToDocument(c.rtf, doc));
+        EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.text));
+        if (c.family != nullptr) {
+            QTextCursor cursor(&doc);
+            cursor.movePosition(QTextCursor::NextCharacter);
+            EXPECT_EQ(FamilyOf(cursor.charFormat()), QString::fromUtf8(c.family));
+        }
+    }
+}
+
+TEST(DocumentToRtf, AFontNameOutsideTheCodePageComesBack) {
+    QTextDocument made;
+    made.setDefaultFont(QFont("Arial", 10));
+    QTextCursor cursor(&made);
+    const QStringList families = {QString::fromUtf8("微软雅黑"), QString::fromUtf8("Ελληνικά 😀"),
+                                  QString::fromUtf8("Café Sans")};
+    for (const QString& family : families) {
+        cursor.insertText(family + " ", Fmt(family, 10));
+    }
+    const std::string stored = DocumentToRtf(made);
+    EXPECT_NE(stored.find("\\u24494?"), std::string::npos) << stored;
+    QTextDocument opened;
+    opened.setDefaultFont(QFont("Arial", 10));
+    ASSERT_TRUE(RtfToDocument(stored, opened));
+    EXPECT_TRUE(Dump(opened) == Dump(made)) << Describe(Dump(opened));
+    EXPECT_EQ(DocumentToRtf(opened), stored);
+
+    // Other writers' fallbacks: \uc counts bytes after \u, also in the font table.
+    const struct {
+        const char* fonttbl;
+        const char* family;
+    } cases[] = {
+        {"{\\f0\\fnil \\uc2\\u24494\\'a1\\'a2 X;}", "微 X"},
+        {"{\\f0\\fnil\\uc0\\u24494 Y;}", "微Y"},
+        {"{\\f0\\fnil \\u-28817?\\u-28817\\'3f;}", "软软"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fonttbl);
+        QTextDocument doc;
+        ASSERT_TRUE(
+            RtfToDocument(std::string("{\\rtf1\\ansi{\\fonttbl") + c.fonttbl + "}\\f0 t}", doc));
+        QTextCursor at(&doc);
+        at.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(FamilyOf(at.charFormat()), QString::fromUtf8(c.family));
+    }
+}
