@@ -91,11 +91,6 @@ constexpr std::array kHiddenDestinations = {
     std::string_view("xmlnstbl"),
 };
 
-bool IsHiddenDestination(std::string_view name) {
-    return std::find(kHiddenDestinations.begin(), kHiddenDestinations.end(), name) !=
-           kHiddenDestinations.end();
-}
-
 // Control words that stand for characters, as Unicode code points.
 struct SymbolWord {
     std::string_view name;
@@ -530,6 +525,11 @@ std::string RtfReplaceAll(std::string_view rtf, std::string_view find, std::stri
         return std::string(rtf);
     }
     return reader.Splice(edits);
+}
+
+bool IsHiddenDestination(std::string_view name) {
+    return std::find(kHiddenDestinations.begin(), kHiddenDestinations.end(), name) !=
+           kHiddenDestinations.end();
 }
 
 } // namespace tavlets

@@ -78,6 +78,10 @@ private:
     std::vector<std::size_t> bareWordEnds_; // ascending
 };
 
+// Destinations whose group holds no visible text even without the \* mark
+// (font and colour tables included).
+bool IsHiddenDestination(std::string_view name);
+
 // The visible text of a rich-text document.
 std::string RtfPlainText(std::string_view rtf);
 

@@ -2,6 +2,7 @@
 
 #include "RtfFormat.h"
 
+#include "common/RtfReader.h"
 #include "common/TCodePage.h"
 
 #include <QStringDecoder>
@@ -18,88 +19,6 @@
 namespace tavlets::ui {
 
 namespace {
-
-// Destinations that hold no text of the document even without the \* mark.
-constexpr std::array kSkippedDestinations = {
-    std::string_view("aftncn"),
-    std::string_view("aftnsep"),
-    std::string_view("aftnsepc"),
-    std::string_view("annotation"),
-    std::string_view("atnauthor"),
-    std::string_view("atnid"),
-    std::string_view("author"),
-    std::string_view("bkmkend"),
-    std::string_view("bkmkstart"),
-    std::string_view("buptim"),
-    std::string_view("category"),
-    std::string_view("colorschememapping"),
-    std::string_view("comment"),
-    std::string_view("company"),
-    std::string_view("creatim"),
-    std::string_view("datastore"),
-    std::string_view("doccomm"),
-    std::string_view("docvar"),
-    std::string_view("fchars"),
-    std::string_view("filetbl"),
-    std::string_view("fldinst"),
-    std::string_view("footer"),
-    std::string_view("footerf"),
-    std::string_view("footerl"),
-    std::string_view("footerr"),
-    std::string_view("footnote"),
-    std::string_view("ftncn"),
-    std::string_view("ftnsep"),
-    std::string_view("ftnsepc"),
-    std::string_view("generator"),
-    std::string_view("header"),
-    std::string_view("headerf"),
-    std::string_view("headerl"),
-    std::string_view("headerr"),
-    std::string_view("hlinkbase"),
-    std::string_view("info"),
-    std::string_view("keywords"),
-    std::string_view("latentstyles"),
-    std::string_view("lchars"),
-    std::string_view("listoverridetable"),
-    std::string_view("listpicture"),
-    std::string_view("listtable"),
-    std::string_view("listtext"),
-    std::string_view("manager"),
-    std::string_view("mmathPr"),
-    std::string_view("nonshppict"),
-    std::string_view("object"),
-    std::string_view("objdata"),
-    std::string_view("operator"),
-    std::string_view("pgdsctbl"),
-    std::string_view("pict"),
-    std::string_view("pn"),
-    std::string_view("pntext"),
-    std::string_view("pntxta"),
-    std::string_view("pntxtb"),
-    std::string_view("printim"),
-    std::string_view("private"),
-    std::string_view("revtbl"),
-    std::string_view("revtim"),
-    std::string_view("rsidtbl"),
-    std::string_view("shp"),
-    std::string_view("shpinst"),
-    std::string_view("stylesheet"),
-    std::string_view("subject"),
-    std::string_view("tc"),
-    std::string_view("template"),
-    std::string_view("themedata"),
-    std::string_view("title"),
-    std::string_view("txe"),
-    std::string_view("userprops"),
-    std::string_view("wgrffmtfilter"),
-    std::string_view("xe"),
-    std::string_view("xmlnstbl"),
-};
-
-bool IsSkippedDestination(std::string_view name) {
-    return std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), name) !=
-           kSkippedDestinations.end();
-}
 
 struct SymbolWord {
     std::string_view name;
@@ -411,7 +330,7 @@ private:
                 cur_.dest = Destination::ColorTable;
                 return;
             }
-            if (cur_.star || IsSkippedDestination(name)) {
+            if (cur_.star || IsHiddenDestination(name)) {
                 cur_.dest = Destination::Skip;
                 return;
             }
