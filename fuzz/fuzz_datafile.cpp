@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (file.Rows().Count() > 0) {
             file.DeleteTavlet(file.Rows().Get(0).RecordId);
         }
-        file.SortTavlets(0, true);
+        file.SortTavlets(0, true, SuffixLetters());
         TDataFile again(files, prompt, path, true);
         (void)again.Status();
     } catch (const platform::FileIOError&) {
