@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,8 +18,22 @@ namespace tavlets::testing {
 namespace {
 
 pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies takes its servers with it, and they hold none of the
+        // test's descriptors: a build lock held by the test runner must not
+        // outlive it in an orphaned Xvfb.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (keepFd >= 3) {
+            close_range(3, static_cast<unsigned>(keepFd) - 1, 0);
+            close_range(static_cast<unsigned>(keepFd) + 1, ~0u, 0);
+        } else {
+            close_range(3, ~0u, 0);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) {
             args.push_back(const_cast<char*>(a.c_str()));
