@@ -1,6 +1,8 @@
 // Data file speed: open and fully load a file of 100,000 tavlets (each with a
 // text, notes and a scope list), and save one changed tavlet in it.
 
+#include "LargeDataFile.h"
+
 #include "common/UserPrompt.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "store/TDataFile.h"
@@ -8,12 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -34,59 +33,25 @@ public:
     }
 };
 
-template <typename T> void Append(std::string& out, const T& value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// Writes the file byte by byte from the layout: adding 400,000 chunks one by
-// one would rewrite the growing directory each time.
 std::string MakeLargeFile() {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("tavlets-bench-" + std::to_string(::getpid()) + ".tvx"))
                                  .string();
-    std::string data;
-    data.reserve(std::size_t(TavletCount) * 800);
-    std::vector<TChunkEntry> directory;
-    directory.reserve(std::size_t(TavletCount) * 4);
-    auto addChunk = [&](std::uint8_t kind, std::int32_t id, const void* bytes, std::size_t n) {
-        TChunkEntry e;
-        e.Flags = cfLive;
-        e.Kind = kind;
-        e.ID = id;
-        e.Offset = static_cast<std::int32_t>(HeaderSize + data.size());
-        e.Length = static_cast<std::uint32_t>(n);
-        e.Stamp = 46000.5;
-        data.append(static_cast<const char*>(bytes), n);
-        directory.push_back(e);
-    };
+    bench::LargeDataFile file(TavletCount);
     for (int id = 0; id < TavletCount; ++id) {
-        const std::string text = "Replacement text number " + std::to_string(id) + " here.";
-        const std::string notes = "Notes about tavlet " + std::to_string(id);
         TTavletHead head;
         head.Name.Assign("tv" + std::to_string(id));
         head.Enabled = 1;
         head.CaseMode = 1;
         head.UseGlobal = 1;
-        head.ReplLen = static_cast<std::uint32_t>(text.size());
         head.CategoryId = id % 10;
         TScopeRec scope;
         scope.Title.Assign("Editor " + std::to_string(id % 100));
         scope.Flags = sfStored | sfOnTop;
-        addChunk(ckTavlet, id, &head, sizeof head);
-        addChunk(ckText, id, text.data(), text.size());
-        addChunk(ckNotes, id, notes.data(), notes.size());
-        addChunk(ckScope, id, &scope, sizeof scope);
+        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
+                       "Notes about tavlet " + std::to_string(id), 46000.5, {scope});
     }
-    std::string file("tv20", 4);
-    Append(file, CurrentVersion);
-    THeaderBlock block;
-    block.EntryCount = static_cast<std::uint32_t>(directory.size());
-    block.FileSize = std::int64_t(HeaderSize + data.size() + directory.size() * ChunkEntrySize);
-    block.ChangeCount = 1;
-    Append(file, block);
-    file += data;
-    file.append(reinterpret_cast<const char*>(directory.data()), directory.size() * ChunkEntrySize);
-    std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+    file.Write(path);
     return path;
 }
 

@@ -3,6 +3,7 @@
 // list, one paint), and sorted again by a column click. Memory of the view
 // table is reported per row.
 
+#include "LargeDataFile.h"
 #include "TMainWin.h"
 
 #include "config/TConfigManager.h"
@@ -19,7 +20,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,10 +31,6 @@ using namespace tavlets::store;
 
 constexpr int TavletCount = 100000;
 
-template <typename T> void Append(std::string& out, const T& value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 std::filesystem::path Folder() {
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
@@ -42,53 +38,23 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// The file written from the layout in one go, as the data file benchmark does.
 std::string MakeLargeFile() {
     std::filesystem::create_directories(Folder());
     const std::string path = (Folder() / "large.tvx").string();
-    std::string data;
-    data.reserve(std::size_t(TavletCount) * 500);
-    std::vector<TChunkEntry> directory;
-    directory.reserve(std::size_t(TavletCount) * 3);
-    auto addChunk = [&](std::uint8_t kind, std::int32_t id, const void* bytes, std::size_t n,
-                        double stamp) {
-        TChunkEntry e;
-        e.Flags = cfLive;
-        e.Kind = kind;
-        e.ID = id;
-        e.Offset = static_cast<std::int32_t>(HeaderSize + data.size());
-        e.Length = static_cast<std::uint32_t>(n);
-        e.Stamp = stamp;
-        data.append(static_cast<const char*>(bytes), n);
-        directory.push_back(e);
-    };
+    bench::LargeDataFile file(TavletCount);
     for (int id = 0; id < TavletCount; ++id) {
         const int mixed = (id * 7919) % TavletCount; // names and stamps out of id order
-        const std::string text = "Replacement text number " + std::to_string(id) + " here.";
-        const std::string notes = "Notes about tavlet " + std::to_string(id);
         TTavletHead head;
         head.Name.Assign("tv" + std::to_string(mixed));
         head.Enabled = id % 5 != 0;
         head.CaseMode = 1;
         head.UseGlobal = 1;
         head.SuffixMask = std::uint16_t(id % 4);
-        head.ReplLen = static_cast<std::uint32_t>(text.size());
         head.CategoryId = id % 10;
-        const double stamp = 46000.0 + mixed / 1000.0;
-        addChunk(ckTavlet, id, &head, sizeof head, stamp);
-        addChunk(ckText, id, text.data(), text.size(), stamp);
-        addChunk(ckNotes, id, notes.data(), notes.size(), stamp);
+        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
+                       "Notes about tavlet " + std::to_string(id), 46000.0 + mixed / 1000.0);
     }
-    std::string file("tv20", 4);
-    Append(file, CurrentVersion);
-    THeaderBlock block;
-    block.EntryCount = static_cast<std::uint32_t>(directory.size());
-    block.FileSize = std::int64_t(HeaderSize + data.size() + directory.size() * ChunkEntrySize);
-    block.ChangeCount = 1;
-    Append(file, block);
-    file += data;
-    file.append(reinterpret_cast<const char*>(directory.data()), directory.size() * ChunkEntrySize);
-    std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+    file.Write(path);
     return path;
 }
 
@@ -136,9 +102,17 @@ struct Setup {
     std::unique_ptr<ui::TMainWin> window;
 };
 
-Setup& Shared() {
-    static Setup setup;
+// Made by the first benchmark; gone before the application object is.
+std::unique_ptr<Setup>& SharedSetup() {
+    static std::unique_ptr<Setup> setup;
     return setup;
+}
+
+Setup& Shared() {
+    if (!SharedSetup()) {
+        SharedSetup() = std::make_unique<Setup>();
+    }
+    return *SharedSetup();
 }
 
 void BM_ListFill100kAfterLoad(benchmark::State& state) {
@@ -226,5 +200,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SharedSetup().reset();
     return 0;
 }
