@@ -12,11 +12,13 @@
 #include "TfrmTavletSettings.h"
 #include "TfrmWait.h"
 
+#include "common/TCodePage.h"
 #include "config/TConfigManager.h"
 #include "engine/IcuFormatSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -91,7 +93,11 @@ void TfrmEditor::RunWaitForKeypress() {
 }
 
 void TfrmEditor::RunReplaceWord() {
+    // The dialog names the suffix forms after the name as it stands in the
+    // box, saved or not; the name itself is taken from the box when saving.
     TTavletHead copy = head_;
+    const std::string name = AnsiCodePage().FromUtf8(edtName->text().toStdString());
+    copy.Name.Assign(std::string_view(name).substr(0, NameLength));
     NoticeFn notice = ctx_.ShowNotice;
     if (!notice) {
         notice = [this](const std::string& text, const std::string& caption, bool shown) {
@@ -102,6 +108,7 @@ void TfrmEditor::RunReplaceWord() {
     if (!word) {
         return;
     }
+    copy.Name = head_.Name;
     if (HeadChanged(head_, copy)) {
         SetModified(true);
     }

@@ -73,6 +73,23 @@ bool HasDescendantOfClass(::Display* d, Window w, const std::string& wanted) {
     return false;
 }
 
+// Windows may go away while they are looked at: such errors are not the
+// test's, and Xlib's default handler would end the process.
+int IgnoreXErrors(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+class IgnoringXErrors {
+public:
+    IgnoringXErrors() : old_(XSetErrorHandler(IgnoreXErrors)) {}
+    ~IgnoringXErrors() { XSetErrorHandler(old_); }
+    IgnoringXErrors(const IgnoringXErrors&) = delete;
+    IgnoringXErrors& operator=(const IgnoringXErrors&) = delete;
+
+private:
+    XErrorHandler old_;
+};
+
 bool FindWindow(::Display* d, Window w, const std::function<bool(Window)>& match) {
     for (Window child : ChildrenOf(d, w)) {
         if (match(child) || FindWindow(d, child, match)) {
@@ -216,12 +233,17 @@ void TavletDesktop::Type(const std::string& text, int gapMs) {
         default:
             break;
         }
-        keyboard_.Tap(sym);
+        if (c >= 'A' && c <= 'Z') {
+            keyboard_.Tap(std::string(1, char(c - 'A' + 'a')), true);
+        } else {
+            keyboard_.Tap(sym);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
     }
 }
 
 bool TavletDesktop::TrayIconEmbedded() const {
+    const IgnoringXErrors ignoring;
     ::Display* d = XOpenDisplay(nullptr);
     if (!d) {
         return false;
@@ -237,6 +259,7 @@ bool TavletDesktop::TrayIconEmbedded() const {
 }
 
 bool TavletDesktop::ProcessShowsWindow(int pid, const std::string& title) const {
+    const IgnoringXErrors ignoring;
     ::Display* d = XOpenDisplay(nullptr);
     if (!d) {
         return false;
@@ -268,6 +291,35 @@ bool TavletDesktop::ProcessShowsWindow(int pid, const std::string& title) const 
     });
     XCloseDisplay(d);
     return found;
+}
+
+std::string TavletDesktop::FocusedWindowTitle() const {
+    const IgnoringXErrors ignoring;
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        return {};
+    }
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(d, &w, &revert);
+    std::string title;
+    while (w != None && w != PointerRoot && w != DefaultRootWindow(d)) {
+        char* name = nullptr;
+        if (XFetchName(d, w, &name) && name) {
+            title = name;
+            XFree(name);
+            break;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) {
+            break;
+        }
+        XFree(children);
+        w = parent;
+    }
+    XCloseDisplay(d);
+    return title;
 }
 
 } // namespace tavlets::testing

@@ -50,8 +50,8 @@ public:
     // Until the program is idle: no playback and no erasing.
     bool WaitPlaybackOver(int timeoutMs = 10000);
 
-    // Types lower-case letters, digits, spaces and the punctuation of the
-    // current layout's base level key by key, as a user does.
+    // Types letters (capitals with Shift), digits, spaces and the punctuation
+    // of the current layout's base level key by key, as a user does.
     void Type(const std::string& text, int gapMs = 15);
     UserKeyboard& Keyboard() { return keyboard_; }
 
@@ -59,6 +59,9 @@ public:
     bool TrayIconEmbedded() const;
     // Whether a mapped window of the process pid is titled title.
     bool ProcessShowsWindow(int pid, const std::string& title) const;
+    // The title of the window that has the keyboard focus (its own or that of
+    // the nearest titled window above it); empty when none is titled.
+    std::string FocusedWindowTitle() const;
 
 private:
     XvfbServer server_;

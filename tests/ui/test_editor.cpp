@@ -1,42 +1,27 @@
 // The tavlet editor on real widgets over a real tavlet file: new mode and the
 // close question, the name box, the playback bar, saving, rich and plain text,
-// import, export and printing, and the command dialogs each menu item opens.
+// import, export and printing.
 
-#include "MainWinFixture.h"
+#include "EditorFixture.h"
 
 #include "DocumentToRtf.h"
 #include "RtfToDocument.h"
-#include "TfrmEditor.h"
-
-#include "TfrmAltKey.h"
-#include "TfrmDateTime.h"
-#include "TfrmDelay.h"
-#include "TfrmScope.h"
-#include "TfrmSymbols.h"
-#include "TfrmTavletSettings.h"
-#include "TfrmWait.h"
-#include "TfrmWindowList.h"
 
 #include "common/RtfReader.h"
 #include "common/TCodePage.h"
-#include "platform/fake/FakeWindowList.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 
 #include <fstream>
@@ -44,98 +29,6 @@
 
 namespace tavlets::testing {
 namespace {
-
-using ui::EditorCommand;
-using ui::TfrmEditor;
-
-class EditorTest : public MainWinTest {
-protected:
-    void SetUp() override {
-        MainWinTest::SetUp();
-        OpenFiles({"one.tvx"});
-    }
-    void TearDown() override {
-        if (editor) {
-            editor->SetModified(false);
-            editor->close();
-            editor.reset();
-        }
-        MainWinTest::TearDown();
-    }
-    TfrmEditor& MakeEditor() {
-        editor = std::make_unique<TfrmEditor>(ui::TEditorContext{
-            *database, *config, prompt, [this] { ++typedBufferCleared; }, &windows, nullptr});
-        return *editor;
-    }
-    TfrmEditor& NewEditor(std::int32_t category = -2) {
-        TfrmEditor& e = MakeEditor();
-        e.OpenNew(category);
-        e.show();
-        return e;
-    }
-    TfrmEditor& EditEditor(std::int32_t id) {
-        TfrmEditor& e = MakeEditor();
-        EXPECT_TRUE(e.OpenTavlet(id));
-        e.show();
-        return e;
-    }
-    int TavletCount() {
-        TMemRecArray rows;
-        database->ListTavlets(config->Text("Current File"), -2, rows);
-        return rows.Count();
-    }
-    struct Stored {
-        TTavletHead head{};
-        std::string text;
-        std::string notes;
-    };
-    Stored Load(std::int32_t id) {
-        Stored s;
-        EXPECT_TRUE(
-            database->LoadTavlet(config->Text("Current File"), id, s.head, s.text, s.notes));
-        return s;
-    }
-    std::int32_t AddRich(const std::string& name, const std::string& rtf) {
-        TTavletHead head{};
-        head.Name.Assign(name);
-        head.Enabled = 1;
-        head.UseGlobal = 1;
-        head.CaseMode = 1;
-        head.CategoryId = -1;
-        head.RichText = 1;
-        return database->SaveTavlet(config->Text("Current File"), -1, "", rtf, head);
-    }
-    QString Caption() const { return editor->windowTitle(); }
-
-    std::unique_ptr<TfrmEditor> editor;
-    int typedBufferCleared = 0;
-    fake::FakeWindowList windows;
-};
-
-// Answers the next modal dialog, which must be a D: fill sets its controls,
-// then OK is pressed. Anything else fails the test and is closed, so that no
-// dialog is left waiting.
-template <class D> void AnswerDialog(std::function<void(D&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<D*>(modal);
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog was not shown";
-            if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->reject();
-            }
-            return;
-        }
-        fill(*dialog);
-        if (dialog->isVisible()) {
-            dialog->accept();
-        }
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog refused OK";
-            dialog->reject();
-        }
-    });
-}
 
 TEST_F(EditorTest, NewTavletStartsModifiedAndEmptyNameKeepsItOpenOnClose) {
     TfrmEditor& e = NewEditor();
@@ -474,164 +367,6 @@ TEST_F(EditorTest, PrintsToPdf) {
     const std::size_t count = bytes.str().find("/Count ");
     ASSERT_NE(count, std::string::npos);
     EXPECT_GE(std::stoi(bytes.str().substr(count + 7)), 2);
-}
-
-TEST_F(EditorTest, InsertCommandsReplaceTheSelectionWithTheirTagAndAreSaved) {
-    struct Case {
-        EditorCommand command;
-        std::function<void()> answer;
-        QString tag;
-    };
-    std::string altKeyPreset;
-    const std::vector<Case> cases = {
-        {EditorCommand::Delay,
-         [] { AnswerDialog<ui::TfrmDelay>([](auto& d) { d.edtDelay->setText("7"); }); },
-         "<IMSD:7>"},
-        {EditorCommand::DateTime,
-         [] {
-             AnswerDialog<ui::TfrmDateTime>([](auto& d) {
-                 d.rbDate->setChecked(true);
-                 d.lstDates->setCurrentRow(11);
-                 d.cbxNoZeros->setChecked(false);
-                 d.rbPast->setChecked(true);
-                 d.edtDays->setText("7");
-             });
-         },
-         "<DD.MM.YYYY{YP007}>"},
-        {EditorCommand::Symbols,
-         [] { AnswerDialog<ui::TfrmSymbols>([](auto& d) { d.SelectCell(5, 1); }); },
-         QString::fromUtf8("\xC2\xA9")},
-        {EditorCommand::Symbols,
-         [&altKeyPreset] {
-             AnswerDialog<ui::TfrmSymbols>([&altKeyPreset](auto& d) {
-                 d.SelectCell(5, 1);
-                 d.runAltKey = [&altKeyPreset](const std::string& preset) {
-                     altKeyPreset = preset;
-                     return std::optional<std::string>("0174");
-                 };
-                 d.AltKeyClicked();
-             });
-         },
-         "<ALTKEYP:0174>"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tag.toStdString());
-        TfrmEditor& e = NewEditor();
-        e.edtName->setText(QString("sig%1").arg(++n));
-        e.mmKeys->setPlainText("Dear Sir");
-        QTextCursor cursor = e.mmKeys->textCursor();
-        cursor.setPosition(5);
-        cursor.setPosition(8, QTextCursor::KeepAnchor); // "Sir"
-        e.mmKeys->setTextCursor(cursor);
-        ASSERT_TRUE(e.SaveEditedTavlet());
-        ASSERT_FALSE(e.Modified());
-
-        ASSERT_TRUE(e.Action(c.command)->isEnabled());
-        c.answer();
-        e.Action(c.command)->trigger();
-
-        EXPECT_EQ(e.mmKeys->toPlainText(), "Dear " + c.tag);
-        EXPECT_EQ(e.mmKeys->textCursor().position(), 5 + c.tag.size());
-        EXPECT_TRUE(e.Modified());
-        ASSERT_TRUE(e.SaveEditedTavlet());
-        EXPECT_EQ(Load(e.RecordId()).text,
-                  AnsiCodePage().FromUtf8(("Dear " + c.tag).toStdString()));
-        e.SetModified(false);
-        editor.reset();
-    }
-    EXPECT_EQ(altKeyPreset, "0169");
-}
-
-TEST_F(EditorTest, WaitForKeypressInsertsItsCommandAndCancelChangesNothing) {
-    TfrmEditor& e = NewEditor();
-    e.SetModified(false);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            d->reject();
-        }
-    });
-    e.Action(EditorCommand::WaitForKeypress)->trigger();
-    EXPECT_TRUE(e.mmKeys->toPlainText().isEmpty());
-    EXPECT_FALSE(e.Modified());
-
-    AnswerDialog<ui::TfrmWait>([](auto& d) {
-        d.edtHours->setText("0");
-        d.edtMinutes->setText("0");
-        d.edtSeconds->setText("5");
-    });
-    e.Action(EditorCommand::WaitForKeypress)->trigger();
-    EXPECT_TRUE(e.mmKeys->toPlainText().startsWith("<WAIT FOR KEY PRESS Key="));
-    EXPECT_TRUE(e.mmKeys->toPlainText().endsWith("Seconds=\"5\"/>"));
-    EXPECT_TRUE(e.Modified());
-}
-
-TEST_F(EditorTest, ScopeChosenFromTheVisibleWindowsIsSavedWithTheTavlet) {
-    windows.titles = {"Untitled - Editor", "Terminal"};
-    TfrmEditor& e = NewEditor();
-    e.edtName->setText("sig");
-    ASSERT_TRUE(e.SaveEditedTavlet());
-    EXPECT_EQ(e.GlobalScope(), 1);
-    ASSERT_TRUE(e.btnScope->isEnabled());
-
-    int listed = -1;
-    AnswerDialog<ui::TfrmScope>([&listed](ui::TfrmScope& d) {
-        EXPECT_TRUE(d.cbxGlobal->isChecked());
-        d.cbxGlobal->setChecked(false);
-        AnswerDialog<ui::TfrmWindowList>([&listed](ui::TfrmWindowList& w) {
-            listed = w.lstVisible->count();
-            w.edtTitle->setText("Terminal");
-            w.cmbMatch->setCurrentIndex(1); // exact
-        });
-        d.AddClicked();
-    });
-    e.btnScope->click();
-    EXPECT_EQ(listed, 2);
-    EXPECT_GE(windows.queries, 1);
-    EXPECT_TRUE(e.Modified());
-    ASSERT_TRUE(e.SaveEditedTavlet());
-
-    TScopeArray scopes;
-    std::uint8_t global = 9;
-    ASSERT_TRUE(database->LoadScope(config->Text("Current File"), e.RecordId(), scopes, global));
-    EXPECT_EQ(global, 0);
-    ASSERT_EQ(scopes.size(), 1u);
-    EXPECT_EQ(scopes[0].Title.Str(), "Terminal");
-    EXPECT_TRUE(scopes[0].Flags & sfExact);
-
-    // Cancel keeps the scope and the saved state.
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            d->reject();
-        }
-    });
-    e.btnScope->click();
-    EXPECT_FALSE(e.Modified());
-    EXPECT_EQ(e.Scopes().size(), 1u);
-}
-
-TEST_F(EditorTest, TavletSettingsChangedInOptionsAreSavedAndUnchangedOnesLeaveItUnmodified) {
-    TfrmEditor& e = NewEditor();
-    e.edtName->setText("sig");
-    ASSERT_TRUE(e.SaveEditedTavlet());
-    ASSERT_EQ(e.Head().UseGlobal, 1);
-
-    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings& d) {
-        d.rbCustom->setChecked(true);
-        d.rbCaseExact->setChecked(true);
-        d.cbxNoRemove->setChecked(true);
-    });
-    e.Action(EditorCommand::Options)->trigger();
-    EXPECT_TRUE(e.Modified());
-    ASSERT_TRUE(e.SaveEditedTavlet());
-    const TTavletHead saved = Load(e.RecordId()).head;
-    EXPECT_EQ(saved.UseGlobal, 0);
-    EXPECT_EQ(saved.CaseMode, 2);
-    EXPECT_EQ(saved.NoRemove, 1);
-
-    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings&) {});
-    e.Action(EditorCommand::Options)->trigger();
-    EXPECT_FALSE(e.Modified());
 }
 
 } // namespace

@@ -1,0 +1,111 @@
+// The tavlet editor of the real main program, driven from the keyboard as a
+// user drives it: the main window shown by a second start, Add, the name and
+// the replacement typed, Save, Exit, and the new tavlet typed in another
+// window.
+
+#include "TavletDesktop.h"
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros would clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+using namespace tavlets::testing;
+
+namespace {
+
+// Whether a window manager has announced itself on the display.
+bool WindowManagerRunning() {
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        return false;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(d, DefaultRootWindow(d),
+                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    XFree(data);
+    XCloseDisplay(d);
+    return found;
+}
+
+// The desktop as a user has it: with a window manager, which gives the focus
+// back to the main window when the editor closes.
+class EditorOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desk_.Running());
+        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+        ASSERT_TRUE(TavletDesktop::WaitUntil(WindowManagerRunning, 10000));
+    }
+
+    // Waits until the window with the keyboard focus is titled title.
+    bool WaitForFocus(const std::string& title, int timeoutMs = 10000) {
+        return TavletDesktop::WaitUntil([&] { return desk_.FocusedWindowTitle() == title; },
+                                        timeoutMs);
+    }
+    void Ctrl(const std::string& key) { desk_.Keyboard().Tap(key, false, true); }
+
+    // Starts the program on a file, brings up its main window with "/SHOW"
+    // from a second start, opens Add (Ctrl+A), types the name, goes on to
+    // the replacement box with Tab and types the text, and saves (Ctrl+S).
+    void AddInTheEditor(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(desk_.Add(file_, "go", "G"));
+        ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+        ChildProcess show({TAVLET, "/SHOW"});
+        EXPECT_EQ(show.Wait(5000), 0);
+        ASSERT_TRUE(WaitForFocus("Tavlets")) << desk_.FocusedWindowTitle();
+
+        Ctrl("a"); // Add Tavlet...
+        ASSERT_TRUE(WaitForFocus("Modify Keys - []*")) << desk_.FocusedWindowTitle();
+        desk_.Type(name);
+        ASSERT_TRUE(WaitForFocus("Modify Keys - [" + name + "]*")) << desk_.FocusedWindowTitle();
+        // Past Insert, Replace Word, Scope and "Playback rich text".
+        for (int i = 0; i < 5; ++i) {
+            desk_.Keyboard().Tap("Tab");
+        }
+        desk_.Type(text);
+        Ctrl("s"); // Save
+        ASSERT_TRUE(WaitForFocus("Modify Keys - [" + name + "]")) << desk_.FocusedWindowTitle();
+    }
+
+    TavletDesktop desk_;
+    const std::string file_ = (desk_.Home() / "mine.tvx").string();
+    std::unique_ptr<ChildProcess> wm_;
+};
+
+} // namespace
+
+TEST_F(EditorOnX, ATavletAddedInTheEditorExpandsOnceTheEditorIsClosed) {
+    ASSERT_NO_FATAL_FAILURE(AddInTheEditor("sig", "Kind regards, Ann"));
+    Ctrl("F4"); // Exit
+    const int pid = desk_.Tavlet()->Pid();
+    ASSERT_TRUE(TavletDesktop::WaitUntil(
+        [&] { return !desk_.ProcessShowsWindow(pid, "Modify Keys - [sig]"); }, 5000));
+    ASSERT_TRUE(WaitForFocus("Tavlets")) << desk_.FocusedWindowTitle();
+
+    // The window the user types in next takes the focus as it opens.
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    desk_.Type("x//sig");
+    EXPECT_TRUE(target.WaitFor("xKind regards, Ann")) << target.Text();
+}
+
+// Saved is live: the user leaves the editor open and types in another window.
+TEST_F(EditorOnX, ASavedTavletExpandsWhileTheEditorStaysOpen) {
+    ASSERT_NO_FATAL_FAILURE(AddInTheEditor("sig", "Kind regards, Ann"));
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    desk_.Type("x//sig");
+    EXPECT_TRUE(target.WaitFor("xKind regards, Ann")) << target.Text();
+    EXPECT_TRUE(desk_.ProcessShowsWindow(desk_.Tavlet()->Pid(), "Modify Keys - [sig]"));
+}

@@ -1,0 +1,344 @@
+// The editor's menu items and buttons that open a dialog, on real widgets:
+// each dialog's result lands in the replacement box or in the tavlet, and is
+// saved with it.
+
+#include "EditorFixture.h"
+
+#include "TfrmAltKey.h"
+#include "TfrmDateTime.h"
+#include "TfrmDelay.h"
+#include "TfrmFindReplace.h"
+#include "TfrmReplace.h"
+#include "TfrmScope.h"
+#include "TfrmSymbols.h"
+#include "TfrmTavletSettings.h"
+#include "TfrmWait.h"
+#include "TfrmWindowList.h"
+
+#include "common/TCodePage.h"
+#include "config/RegHive.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QtTest/QTest>
+
+namespace tavlets::testing {
+namespace {
+
+// Works the next modal dialog, which must be a D, and closes it with Cancel
+// when use left it open; anything else fails the test and is closed.
+template <class D> void UseDialog(std::function<void(D&)> use) {
+    QTimer::singleShot(0, [use] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<D*>(modal);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the expected dialog was not shown";
+            if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+            return;
+        }
+        use(*dialog);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+}
+
+TEST_F(EditorTest, InsertCommandsReplaceTheSelectionWithTheirTagAndAreSaved) {
+    struct Case {
+        EditorCommand command;
+        std::function<void()> answer;
+        QString tag;
+    };
+    std::string altKeyPreset;
+    const std::vector<Case> cases = {
+        {EditorCommand::Delay,
+         [] { AnswerDialog<ui::TfrmDelay>([](auto& d) { d.edtDelay->setText("7"); }); },
+         "<IMSD:7>"},
+        {EditorCommand::DateTime,
+         [] {
+             AnswerDialog<ui::TfrmDateTime>([](auto& d) {
+                 d.rbDate->setChecked(true);
+                 d.lstDates->setCurrentRow(11);
+                 d.cbxNoZeros->setChecked(false);
+                 d.rbPast->setChecked(true);
+                 d.edtDays->setText("7");
+             });
+         },
+         "<DD.MM.YYYY{YP007}>"},
+        {EditorCommand::Symbols,
+         [] { AnswerDialog<ui::TfrmSymbols>([](auto& d) { d.SelectCell(5, 1); }); },
+         QString::fromUtf8("\xC2\xA9")},
+        {EditorCommand::Symbols,
+         [&altKeyPreset] {
+             AnswerDialog<ui::TfrmSymbols>([&altKeyPreset](auto& d) {
+                 d.SelectCell(5, 1);
+                 d.runAltKey = [&altKeyPreset](const std::string& preset) {
+                     altKeyPreset = preset;
+                     return std::optional<std::string>("0174");
+                 };
+                 d.AltKeyClicked();
+             });
+         },
+         "<ALTKEYP:0174>"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.toStdString());
+        TfrmEditor& e = NewEditor();
+        e.edtName->setText(QString("sig%1").arg(++n));
+        e.mmKeys->setPlainText("Dear Sir");
+        QTextCursor cursor = e.mmKeys->textCursor();
+        cursor.setPosition(5);
+        cursor.setPosition(8, QTextCursor::KeepAnchor); // "Sir"
+        e.mmKeys->setTextCursor(cursor);
+        ASSERT_TRUE(e.SaveEditedTavlet());
+        ASSERT_FALSE(e.Modified());
+
+        ASSERT_TRUE(e.Action(c.command)->isEnabled());
+        c.answer();
+        e.Action(c.command)->trigger();
+
+        EXPECT_EQ(e.mmKeys->toPlainText(), "Dear " + c.tag);
+        EXPECT_EQ(e.mmKeys->textCursor().position(), 5 + c.tag.size());
+        EXPECT_TRUE(e.Modified());
+        ASSERT_TRUE(e.SaveEditedTavlet());
+        EXPECT_EQ(Load(e.RecordId()).text,
+                  AnsiCodePage().FromUtf8(("Dear " + c.tag).toStdString()));
+        e.SetModified(false);
+        editor.reset();
+    }
+    EXPECT_EQ(altKeyPreset, "0169");
+}
+
+TEST_F(EditorTest, WaitForKeypressInsertsItsCommandAndCancelChangesNothing) {
+    TfrmEditor& e = NewEditor();
+    e.SetModified(false);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            d->reject();
+        }
+    });
+    e.Action(EditorCommand::WaitForKeypress)->trigger();
+    EXPECT_TRUE(e.mmKeys->toPlainText().isEmpty());
+    EXPECT_FALSE(e.Modified());
+
+    AnswerDialog<ui::TfrmWait>([](auto& d) {
+        d.edtHours->setText("0");
+        d.edtMinutes->setText("0");
+        d.edtSeconds->setText("5");
+    });
+    e.Action(EditorCommand::WaitForKeypress)->trigger();
+    EXPECT_TRUE(e.mmKeys->toPlainText().startsWith("<WAIT FOR KEY PRESS Key="));
+    EXPECT_TRUE(e.mmKeys->toPlainText().endsWith("Seconds=\"5\"/>"));
+    EXPECT_TRUE(e.Modified());
+}
+
+TEST_F(EditorTest, ScopeChosenFromTheVisibleWindowsIsSavedWithTheTavlet) {
+    windows.titles = {"Untitled - Editor", "Terminal"};
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("sig");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_EQ(e.GlobalScope(), 1);
+    ASSERT_TRUE(e.btnScope->isEnabled());
+
+    int listed = -1;
+    AnswerDialog<ui::TfrmScope>([&listed](ui::TfrmScope& d) {
+        EXPECT_TRUE(d.cbxGlobal->isChecked());
+        d.cbxGlobal->setChecked(false);
+        AnswerDialog<ui::TfrmWindowList>([&listed](ui::TfrmWindowList& w) {
+            listed = w.lstVisible->count();
+            w.edtTitle->setText("Terminal");
+            w.cmbMatch->setCurrentIndex(1); // exact
+        });
+        d.AddClicked();
+    });
+    e.btnScope->click();
+    EXPECT_EQ(listed, 2);
+    EXPECT_GE(windows.queries, 1);
+    EXPECT_TRUE(e.Modified());
+    ASSERT_TRUE(e.SaveEditedTavlet());
+
+    TScopeArray scopes;
+    std::uint8_t global = 9;
+    ASSERT_TRUE(database->LoadScope(config->Text("Current File"), e.RecordId(), scopes, global));
+    EXPECT_EQ(global, 0);
+    ASSERT_EQ(scopes.size(), 1u);
+    EXPECT_EQ(scopes[0].Title.Str(), "Terminal");
+    EXPECT_TRUE(scopes[0].Flags & sfExact);
+
+    // Cancel keeps the scope and the saved state.
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            d->reject();
+        }
+    });
+    e.btnScope->click();
+    EXPECT_FALSE(e.Modified());
+    EXPECT_EQ(e.Scopes().size(), 1u);
+}
+
+TEST_F(EditorTest, TavletSettingsChangedInOptionsAreSavedAndUnchangedOnesLeaveItUnmodified) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("sig");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    ASSERT_EQ(e.Head().UseGlobal, 1);
+
+    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings& d) {
+        d.rbCustom->setChecked(true);
+        d.rbCaseExact->setChecked(true);
+        d.cbxNoRemove->setChecked(true);
+    });
+    e.Action(EditorCommand::Options)->trigger();
+    EXPECT_TRUE(e.Modified());
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    const TTavletHead saved = Load(e.RecordId()).head;
+    EXPECT_EQ(saved.UseGlobal, 0);
+    EXPECT_EQ(saved.CaseMode, 2);
+    EXPECT_EQ(saved.NoRemove, 1);
+
+    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings&) {});
+    e.Action(EditorCommand::Options)->trigger();
+    EXPECT_FALSE(e.Modified());
+}
+
+// Replace Word gets the name as it stands in the box, unsaved; its word fills
+// a replacement of blanks only, its forms go into the tavlet and are saved.
+// The suffix notice goes through the program's notice box, and once the user
+// ticked "Do not tell me this again" it is not shown again.
+TEST_F(EditorTest, ReplaceWordNamesItsFormsAfterTheBoxAndFillsABlankReplacement) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText("shp");
+    e.mmKeys->setPlainText("  \n ");
+    QString caption;
+    noticeAnswer = false;
+    AnswerDialog<ui::TfrmReplace>([&caption](ui::TfrmReplace& d) {
+        caption = d.cbxForm[4]->text();
+        d.edtWord->setText("ship");
+        d.cbxForm[4]->setChecked(true);
+        d.btnFill[4][1]->click(); // "+ing"
+    });
+    e.btnReplaceWord->click();
+    EXPECT_EQ(caption, "shpg");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with("Warning: You must have the Suffix Activation selected"))
+        << notices[0];
+    EXPECT_EQ(e.mmKeys->toPlainText(), "ship");
+    EXPECT_EQ(e.Head().Name.Str(), ""); // the name is taken from the box when saving
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    const Stored s = Load(e.RecordId());
+    EXPECT_EQ(s.head.Name.Str(), "shp");
+    EXPECT_EQ(s.text, "ship");
+    EXPECT_EQ(s.head.BaseWord.Str(), "ship");
+    EXPECT_EQ(s.head.SuffixText[4].Str(), "shipping");
+    EXPECT_EQ(s.head.SuffixMask, 1 << 4);
+
+    // A written replacement stays; OK without a change leaves the tavlet
+    // unmodified; Cancel keeps what was there.
+    e.mmKeys->setPlainText("Shipping & handling");
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    AnswerDialog<ui::TfrmReplace>([](ui::TfrmReplace& d) {
+        EXPECT_EQ(d.edtWord->text(), "ship");
+        EXPECT_TRUE(d.cbxForm[4]->isChecked());
+    });
+    e.btnReplaceWord->click();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "Shipping & handling");
+    EXPECT_FALSE(e.Modified());
+    UseDialog<ui::TfrmReplace>([](ui::TfrmReplace& d) { d.cbxForm[4]->setChecked(false); });
+    e.btnReplaceWord->click();
+    EXPECT_FALSE(e.Modified());
+    EXPECT_EQ(e.Head().SuffixMask, 1 << 4);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+// Symbols, then "Alt-Key Sequence": the real dialog takes hexadecimal keys
+// exactly when the user's "EnableHexNumpad" is "1", and its keys land in the
+// replacement as an Alt-key command.
+TEST_F(EditorTest, AltKeySequenceTakesHexadecimalKeysOnlyWhenTheUserEnabledThem) {
+    const struct {
+        const char* enableHexNumpad; // nullptr: not set
+        const char* typed;
+        const char* inserted;
+    } cases[] = {
+        {nullptr, "+20ac", "<ALTKEYP:20>"},
+        {"0", "+20ac", "<ALTKEYP:20>"},
+        {"1", "+20ac", "<ALTKEYP:+20ac>"},
+        {"1", "01690", "<ALTKEYP:01690>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.enableHexNumpad ? c.enableHexNumpad : "not set");
+        {
+            config::RegHive hive(files, UserHivePath(), "HKEY_CURRENT_USER");
+            hive.Refresh();
+            if (c.enableHexNumpad) {
+                hive.SetValue("Control Panel\\Input Method", "EnableHexNumpad",
+                              config::RegValue::String(c.enableHexNumpad));
+            } else {
+                hive.DeleteValue("Control Panel\\Input Method", "EnableHexNumpad");
+            }
+            hive.Flush();
+        }
+        TfrmEditor& e = NewEditor();
+        QString preset;
+        AnswerDialog<ui::TfrmSymbols>([&](ui::TfrmSymbols& d) {
+            d.SelectCell(5, 1); // code 169
+            AnswerDialog<ui::TfrmAltKey>([&](ui::TfrmAltKey& a) {
+                preset = a.edtKeys->text();
+                a.edtKeys->clear();
+                QTest::keyClicks(a.edtKeys, c.typed);
+            });
+            d.AltKeyClicked();
+        });
+        e.Action(EditorCommand::Symbols)->trigger();
+        EXPECT_EQ(preset, "0169");
+        EXPECT_EQ(e.mmKeys->toPlainText(), c.inserted);
+        e.SetModified(false);
+        editor.reset();
+    }
+}
+
+// Find, Find Again and Search and Replace work on the replacement box, and
+// the searches are kept in the settings for the next time.
+TEST_F(EditorTest, FindFindAgainAndSearchAndReplaceWorkOnTheReplacement) {
+    TfrmEditor& e = EditEditor(AddTavlet("sig", "one two\r\ntwo one"));
+    const auto selection = [&e] {
+        return std::make_pair(e.mmKeys->textCursor().selectionStart(),
+                              e.mmKeys->textCursor().selectionEnd());
+    };
+    EXPECT_EQ(e.Action(EditorCommand::Find)->shortcut(), QKeySequence("Ctrl+F"));
+    EXPECT_EQ(e.Action(EditorCommand::SearchReplace)->shortcut(), QKeySequence("Ctrl+R"));
+    UseDialog<ui::TfrmFindReplace>([](ui::TfrmFindReplace& d) {
+        EXPECT_EQ(d.Mode(), ui::TFindMode::EditFind);
+        d.cmbxFind->setEditText("TWO");
+        d.btnFindNext->click();
+    });
+    e.Action(EditorCommand::Find)->trigger();
+    EXPECT_EQ(selection(), std::make_pair(4, 7));
+    e.Action(EditorCommand::FindAgain)->trigger();
+    EXPECT_EQ(selection(), std::make_pair(8, 11)); // the line break counts one
+    EXPECT_FALSE(e.Modified());
+
+    e.mmKeys->moveCursor(QTextCursor::Start); // Replace All goes on from the caret
+    UseDialog<ui::TfrmFindReplace>([](ui::TfrmFindReplace& d) {
+        EXPECT_EQ(d.Mode(), ui::TFindMode::EditReplace);
+        EXPECT_EQ(d.cmbxFind->itemText(0), "TWO"); // the last search comes back
+        d.cmbxFind->setEditText("one");
+        d.cmbxReplace->setEditText("1");
+        d.btnReplaceAll->click();
+    });
+    e.Action(EditorCommand::SearchReplace)->trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "1 two\ntwo 1");
+    EXPECT_TRUE(e.Modified());
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_EQ(Load(e.RecordId()).text, "1 two\r\ntwo 1");
+}
+
+} // namespace
+} // namespace tavlets::testing
