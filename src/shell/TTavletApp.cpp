@@ -363,8 +363,16 @@ bool TTavletApp::StartEngine() {
 void TTavletApp::CreateMainWindow() {
     windows_ = platform::x11::X11WindowList::Open(nullptr);
     const TSwitchOverrides o = line_.Overrides();
-    window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
-        *database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll, "", nullptr});
+    network_ = std::make_unique<store::TNetworkStatus>(
+        platform::RealFileSystem(), prompt_, [this] { return config_->Boolean("Network Mode"); },
+        [this](const std::string& line) {
+            if (debugLog_) {
+                debugLog_->LogIt(line);
+            }
+        });
+    window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{*database_, databaseSettings_,
+                                                                 *config_, prompt_, o.Browse,
+                                                                 o.BrowseAll, "", network_.get()});
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
     const auto editorContext = [this] {
         return ui::TEditorContext{*database_,
@@ -404,6 +412,7 @@ void TTavletApp::Reload(int wParam) {
             return;
         }
     }
+    window_->ApplyNetworkSettings();
     shell_->ApplySettings();
 }
 

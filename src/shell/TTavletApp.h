@@ -26,6 +26,7 @@
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/X11WindowList.h"
 #include "store/TDatabase.h"
+#include "store/TNetworkStatus.h"
 #include "ui/TMainWin.h"
 
 #include <QSocketNotifier>
@@ -92,6 +93,8 @@ private:
     store::DatabaseSettings databaseSettings_;
     std::unique_ptr<store::TDatabase> database_;
 
+    // The status side files of shared data files, around the main window's edits.
+    std::unique_ptr<store::TNetworkStatus> network_;
     std::unique_ptr<ui::TMainWin> window_;
     std::unique_ptr<platform::x11::X11KeySender> keys_;
     std::unique_ptr<platform::x11::X11ForegroundWindow> foreground_;

@@ -113,10 +113,13 @@ void TDataFile::SetTavletEnabled(std::int32_t id, bool enabled) {
         return;
     }
     head.Enabled = enabled ? 1 : 0;
-    if (TMemRec* row = FindRow(id)) {
-        row->Enabled = head.Enabled;
+    // The row changes only with the file: a write that fails (or raises)
+    // leaves it as the file still has it.
+    if (WriteChunk(ckTavlet, id, sizeof head, &head)) {
+        if (TMemRec* row = FindRow(id)) {
+            row->Enabled = head.Enabled;
+        }
     }
-    WriteChunk(ckTavlet, id, sizeof head, &head);
 }
 
 bool TDataFile::DeleteTavlet(std::int32_t id) {

@@ -8,6 +8,7 @@
 #include "common/TCatRec.h"
 #include "common/TCodePage.h"
 #include "common/UserPrompt.h"
+#include "platform/FileSystem.h"
 #include "store/DatabaseSettings.h"
 #include "store/TDatabase.h"
 
@@ -215,10 +216,16 @@ bool TCategoryTreeView::NewCategory() {
     }
     const std::string path = PathOfFile(fileIndex);
     const std::string name = AnsiCodePage().FromUtf8(choice->Name).substr(0, CategoryNameLength);
-    const std::int32_t id = db_.NewCategory(path, name, choice->ParentId);
+    std::int32_t id = -1;
+    std::string failure;
+    try {
+        id = db_.NewCategory(path, name, choice->ParentId);
+    } catch (const platform::FileIOError& e) {
+        failure = std::string("\r\n") + e.what();
+    }
     if (id < 0) {
         prompt_.ShowError(ProgramName, "The category, \"" + AnsiCodePage().ToUtf8(name) +
-                                           "\", could not be created.");
+                                           "\", could not be created." + failure);
         return false;
     }
     QTreeWidgetItem* parent = FindCategoryItem(path, choice->ParentId);
@@ -239,51 +246,66 @@ bool TCategoryTreeView::NewCategory() {
 }
 
 bool TCategoryTreeView::RenameCategory() {
-    QTreeWidgetItem* item = currentItem();
-    if (!editable_ || StateOf(item) < 0) {
+    const QTreeWidgetItem* chosen = currentItem();
+    if (!editable_ || StateOf(chosen) < 0) {
         return false;
     }
+    // What the node names is taken before the dialog: the tree may be rebuilt
+    // while it is open.
+    const std::string path = PathOfFile(FileOf(chosen));
+    const std::int32_t id = StateOf(chosen);
     const std::string caption = "Rename Category";
     const std::string question = "Enter new name for category:";
-    const std::string current = item->text(0).toStdString();
+    const std::string current = chosen->text(0).toStdString();
     const std::optional<std::string> text =
         textDialog_ ? textDialog_(this, caption, question, int(CategoryNameLength), current)
                     : prompt_.EnterText(caption, question, current);
     if (!text || Trimmed(*text).empty()) {
         return false;
     }
-    const int fileIndex = FileOf(item);
-    const std::string name = AnsiCodePage().FromUtf8(*text).substr(0, CategoryNameLength);
-    if (!db_.RenameCategory(PathOfFile(fileIndex), StateOf(item), name)) {
+    const int fileIndex = db_.IndexOfFile(path);
+    if (fileIndex < 0) {
         return false;
     }
-    item->setText(0, QString::fromStdString(AnsiCodePage().ToUtf8(name)));
-    if (item->parent()) {
-        item->parent()->sortChildren(0, Qt::AscendingOrder);
+    const std::string name = AnsiCodePage().FromUtf8(*text).substr(0, CategoryNameLength);
+    try {
+        if (!db_.RenameCategory(path, id, name)) {
+            return false;
+        }
+    } catch (const platform::FileIOError& e) {
+        prompt_.ShowError(ProgramName,
+                          std::string("The category could not be renamed:\r\n") + e.what());
+        return false;
     }
-    scrollToItem(item);
+    if (QTreeWidgetItem* item = FindCategoryItem(path, id)) {
+        item->setText(0, QString::fromStdString(AnsiCodePage().ToUtf8(name)));
+        if (item->parent()) {
+            item->parent()->sortChildren(0, Qt::AscendingOrder);
+        }
+        scrollToItem(item);
+    }
     emit CategoriesChanged(fileIndex);
     return true;
 }
 
 bool TCategoryTreeView::DeleteCategory() {
-    QTreeWidgetItem* item = currentItem();
-    if (!editable_ || StateOf(item) < 0) {
+    const QTreeWidgetItem* chosen = currentItem();
+    if (!editable_ || StateOf(chosen) < 0) {
         return false;
     }
+    // What the node names is taken before the question: the tree may be
+    // rebuilt while it is open.
+    const std::string path = PathOfFile(FileOf(chosen));
+    const std::int32_t id = StateOf(chosen);
+    const std::int32_t parentState = StateOf(chosen->parent());
     if (prompt_.Ask(ProgramName + " Confirm Delete", DeleteQuestion, PromptButtons::YesNo,
                     PromptIcon::Question) != PromptAnswer::Yes) {
         return false;
     }
-    const int fileIndex = FileOf(item);
-    const std::string path = PathOfFile(fileIndex);
-    const std::int32_t parentState = StateOf(item->parent());
-
-    // Every category below the chosen one, read from the file whether or not
-    // the tree has shown it yet; their tavlets become unassigned first.
-    std::vector<std::int32_t> doomed;
-    std::unordered_set<std::int32_t> seen;
-    CollectSubtree(db_.File(fileIndex).GetCategories(), StateOf(item), seen, doomed);
+    const int fileIndex = db_.IndexOfFile(path);
+    if (fileIndex < 0) {
+        return false;
+    }
 
     if (!db_.LockFile(path)) {
         db_.UnlockFile(path);
@@ -291,15 +313,22 @@ bool TCategoryTreeView::DeleteCategory() {
     }
     std::string failure;
     try {
-        for (const std::int32_t id : doomed) {
+        // Every category below the chosen one, read from the file whether or
+        // not the tree has shown it yet, and only now that the lock has read
+        // again what another program changed; their tavlets become unassigned
+        // first.
+        std::vector<std::int32_t> doomed;
+        std::unordered_set<std::int32_t> seen;
+        CollectSubtree(db_.File(fileIndex).GetCategories(), id, seen, doomed);
+        for (const std::int32_t each : doomed) {
             TMemRecArray rows;
-            db_.ListTavlets(path, id, rows);
+            db_.ListTavlets(path, each, rows);
             for (int i = 0; i < rows.Count(); ++i) {
                 TMemRec row = rows.Get(i);
                 row.CategoryId = CatUnassigned;
                 db_.UpdateTavletRecord(path, row.RecordId, row);
             }
-            db_.DeleteCategory(path, id);
+            db_.DeleteCategory(path, each);
         }
     } catch (const std::exception& e) {
         failure = e.what();
@@ -311,8 +340,8 @@ bool TCategoryTreeView::DeleteCategory() {
 
     // The branch is read again from the file, so the tree shows what is there
     // even after a failure part way.
-    Reload(item->parent());
     if (QTreeWidgetItem* parent = FindCategoryItem(path, parentState)) {
+        Reload(parent);
         parent->setExpanded(true);
         setCurrentItem(parent);
         scrollToItem(parent);
@@ -464,7 +493,13 @@ bool TCategoryTreeView::DropCategory(const QMimeData* mime, QTreeWidgetItem* tar
     const int fileIndex = FileOf(target);
     // The database refuses, with a message, a move under the category itself
     // or one of its subcategories.
-    if (!db_.MoveCategory(PathOfFile(fileIndex), drag->Id, StateOf(target))) {
+    try {
+        if (!db_.MoveCategory(PathOfFile(fileIndex), drag->Id, StateOf(target))) {
+            return false;
+        }
+    } catch (const platform::FileIOError& e) {
+        prompt_.ShowError(ProgramName,
+                          std::string("The category could not be moved:\r\n") + e.what());
         return false;
     }
     Refill();

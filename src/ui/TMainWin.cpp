@@ -75,6 +75,10 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
     RefreshView(true);
     FillReopenMenu();
     EnableDisable();
+
+    connect(&syncTimer_, &QTimer::timeout, this, [this] { SyncTick(); });
+    ApplyNetworkSettings();
+    DetectNetworkDrive();
 }
 
 TMainWin::~TMainWin() = default;

@@ -16,6 +16,7 @@
 #include "config/TConfigManager.h"
 #include "store/DatabaseSettings.h"
 #include "store/TDatabase.h"
+#include "store/TNetworkGuard.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavlets::ui {
 
@@ -73,13 +75,7 @@ enum class MainCommand {
 
 // Around every change of tavlets when several programs share a file: the
 // check may stop the edit, the notice counts finished edits.
-class TNetworkGuard {
-public:
-    virtual ~TNetworkGuard() = default;
-    // True when the pending edit must not go ahead.
-    virtual bool CheckNetworkLock(const std::string& path) = 0;
-    virtual void EndNetworkEdit(const std::string& path, bool changed) = 0;
-};
+using TNetworkGuard = store::TNetworkGuard;
 
 struct TMainWinContext {
     store::TDatabase& Database;
@@ -165,8 +161,18 @@ public:
     std::string CurrentFile() const;
     std::int32_t CurrentCategory() const;
     void SetPrinterCount(int printers) { printers_ = printers; }
-    // Set while the program closes: list handlers return at once.
-    void SetClosing(bool closing) { closing_ = closing; }
+    // Set while the program closes: list handlers return at once and the
+    // refresh timer stops.
+    void SetClosing(bool closing);
+
+    // Shared files: the one-minute refresh timer runs while "Network Mode"
+    // and "Auto Sync" are both on (at start and after the settings change).
+    void ApplyNetworkSettings();
+    // One tick of that timer. Every "Minutes" ticks the current file is read
+    // again when another program changed it, the list is rebuilt and the row
+    // that had the focus (by position) gets it again. True when it refreshed.
+    bool SyncTick();
+    const QTimer& SyncTimer() const { return syncTimer_; }
 
 signals:
     void HideRequested();
@@ -193,8 +199,17 @@ private:
     void OpenChosen(const TFileChoice& choice);
     void AfterFilesChanged(const std::string& chosen);
     void SyncOpenFiles();
+    // Turns "Network Mode" on when the current file lies on a network drive.
+    void DetectNetworkDrive();
     void SaveFileSettings();
     bool Editable() const;
+    // The selected rows' tavlets, in row order, as the list shows them now.
+    struct RowTavlet {
+        std::int32_t Id = -1;
+        bool Enabled = false;
+    };
+    std::vector<RowTavlet> SelectedTavlets() const;
+    void RereadFile(const std::string& path);
     void ShowListMenu(const QPoint& globalPos);
     QMimeData* MakeDragData() const;
 
@@ -211,6 +226,8 @@ private:
     QMenu* importMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;
     QTimer resizeTimer_;
+    QTimer syncTimer_;
+    int syncMinutes_ = 0; // ticks since the last refresh
     std::map<MainCommand, QAction*> actions_;
     std::map<MainCommand, QString> coming_; // commands whose part is not there yet
 

@@ -7,6 +7,7 @@
 
 #include "common/TCodePage.h"
 #include "config/SettingsCatalogue.h"
+#include "platform/FileSystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,6 +17,9 @@
 namespace tavlets::ui {
 
 namespace {
+
+const char* const kDeleteErrorCaption = "Tavlets TMainWin.DeleteSelected";
+const char* const kEnableErrorCaption = "Tavlets TMainWin.ToggleEnabled";
 
 // Holds the wait cursor for a scope.
 class WaitCursor {
@@ -102,14 +106,14 @@ void TMainWin::AddTavlet() {
         return;
     }
     const std::string current = CurrentFile();
-    if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
-        return;
-    }
-    const int rowsBefore = viewRecords_.Count();
     std::int32_t category = CurrentCategory();
     if (category == CatTopLevel) {
         category = -1; // added while a whole file is shown: unassigned
     }
+    if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
+        return;
+    }
+    const int rowsBefore = viewRecords_.Count();
     openNew_(category);
     RefreshView(false);
     if (ctx_.Network != nullptr) {
@@ -130,13 +134,15 @@ void TMainWin::EditTavlet() {
     if (!openTavlet_) {
         return;
     }
+    // The row is turned into its tavlet before the lock check may ask: the
+    // list can be rebuilt while a question is open.
+    const std::int32_t id = viewRecords_.Get(row).RecordId;
     const std::string current = CurrentFile();
     if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
         return;
     }
     platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
     const auto stampBefore = files.ModTime(current);
-    const std::int32_t id = viewRecords_.Get(row).RecordId;
     openTavlet_(id);
     RefreshView(false);
     SelectByRecordId(id);
@@ -146,14 +152,37 @@ void TMainWin::EditTavlet() {
     emit FilesChanged();
 }
 
+void TMainWin::RereadFile(const std::string& path) {
+    // After a write failed part way only the file itself says what it holds.
+    std::string reread = path;
+    ctx_.Database.OpenTavletFile(reread);
+}
+
+std::vector<TMainWin::RowTavlet> TMainWin::SelectedTavlets() const {
+    std::vector<RowTavlet> out;
+    for (int row : list_->SelectedRows()) {
+        if (row >= 0 && row < viewRecords_.Count()) {
+            const TMemRec& rec = viewRecords_.Get(row);
+            out.push_back({rec.RecordId, rec.Enabled != 0});
+        }
+    }
+    return out;
+}
+
 void TMainWin::DeleteSelected(bool fromMenu) {
     if (closing_ || !fileWritable_) {
         return;
     }
-    const QList<int> selected = list_->SelectedRows();
-    if (selected.isEmpty()) {
+    // Rows become tavlet ids before the question: while it is open the list
+    // may be rebuilt (a file handed over by a second start, the periodic
+    // refresh), and the same rows then stand for other tavlets.
+    const std::vector<RowTavlet> selected = SelectedTavlets();
+    if (selected.empty()) {
         return;
     }
+    const int focused = list_->FocusedRow();
+    std::int32_t remembered =
+        focused > 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
     const std::string current = CurrentFile();
     if (fromMenu && ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
         return;
@@ -164,47 +193,68 @@ void TMainWin::DeleteSelected(bool fromMenu) {
         PromptAnswer::Yes) {
         return;
     }
-    const int focused = list_->FocusedRow();
-    std::int32_t remembered =
-        focused > 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
-    if (ctx_.Database.LockFile(current)) {
-        for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
-            if (!ctx_.Database.DeleteTavlet(current, viewRecords_.Get(*it).RecordId)) {
-                break;
+    std::string failure;
+    const bool locked = ctx_.Database.LockFile(current);
+    if (locked) {
+        try {
+            for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
+                if (!ctx_.Database.DeleteTavlet(current, it->Id)) {
+                    break;
+                }
+                --remembered;
             }
-            --remembered;
+        } catch (const platform::FileIOError& e) {
+            failure = e.what(); // the deletions stop at the first failure
         }
         ctx_.Database.UnlockFile(current);
     }
+    if (!failure.empty()) {
+        RereadFile(current);
+    }
+    // The list is rebuilt from the file, so no row stands for a deleted tavlet.
     RefreshView(false);
     SelectByRecordId(remembered < 0 ? 0 : remembered);
     if (fromMenu && ctx_.Network != nullptr) {
         ctx_.Network->EndNetworkEdit(current, true);
     }
     emit FilesChanged();
+    if (!failure.empty()) {
+        ctx_.Prompt.ShowError(kDeleteErrorCaption, "The tavlets could not all be deleted due to "
+                                                   "the following error:\r\n" +
+                                                       failure);
+    }
 }
 
 void TMainWin::ToggleEnabled() {
     if (closing_ || !fileWritable_) {
         return;
     }
+    // Taken before the lock check may ask, as in DeleteSelected.
+    const std::vector<RowTavlet> selected = SelectedTavlets();
+    if (selected.empty()) {
+        return;
+    }
+    const int focused = list_->FocusedRow();
+    const std::int32_t focusedId =
+        focused >= 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
     const std::string current = CurrentFile();
     if (ctx_.Network != nullptr && ctx_.Network->CheckNetworkLock(current)) {
         return;
     }
-    const QList<int> selected = list_->SelectedRows();
-    const int focused = list_->FocusedRow();
-    const std::int32_t focusedId =
-        focused >= 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
-    std::vector<std::int32_t> selectedIds;
+    std::string failure;
     if (ctx_.Database.LockFile(current)) {
-        for (int row : selected) {
-            const TMemRec& rec = viewRecords_.Get(row);
-            // Each tavlet is toggled by itself: a mixed selection stays mixed.
-            ctx_.Database.SetTavletEnabled(current, rec.RecordId, rec.Enabled == 0);
-            selectedIds.push_back(rec.RecordId);
+        try {
+            for (const RowTavlet& t : selected) {
+                // Each tavlet is toggled by itself: a mixed selection stays mixed.
+                ctx_.Database.SetTavletEnabled(current, t.Id, !t.Enabled);
+            }
+        } catch (const platform::FileIOError& e) {
+            failure = e.what(); // stops at the first failure
         }
         ctx_.Database.UnlockFile(current);
+    }
+    if (!failure.empty()) {
+        RereadFile(current);
     }
     RefreshView(true);
     // The same tavlets stay selected, the focused one current.
@@ -212,8 +262,8 @@ void TMainWin::ToggleEnabled() {
         SelectByRecordId(focusedId);
     }
     QItemSelection selection;
-    for (std::int32_t id : selectedIds) {
-        const int row = viewRecords_.IndexOfId(id);
+    for (const RowTavlet& t : selected) {
+        const int row = viewRecords_.IndexOfId(t.Id);
         if (row >= 0) {
             selection.select(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
         }
@@ -224,6 +274,11 @@ void TMainWin::ToggleEnabled() {
         ctx_.Network->EndNetworkEdit(current, true);
     }
     emit FilesChanged();
+    if (!failure.empty()) {
+        ctx_.Prompt.ShowError(kEnableErrorCaption, "The tavlets could not all be enabled or "
+                                                   "disabled due to the following error:\r\n" +
+                                                       failure);
+    }
 }
 
 void TMainWin::SortByColumn(int column) {

@@ -132,6 +132,19 @@ TEST_F(WriteFailure, DeleteCutShortKeepsTheTavlet) {
     EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
 }
 
+TEST_F(WriteFailure, EnableCutShortKeepsTheRowAsTheFileHasIt) {
+    const std::string path = PathOf("enable.tvx");
+    WriteFileBytes(path, TwoTavlets());
+    fake::FailingFileSystem drive(files_);
+    TDataFile file(drive, prompt_, path, true);
+    drive.FailWriteAt(1);
+    EXPECT_THROW(file.SetTavletEnabled(0, false), platform::FileIOError);
+    drive.Heal();
+    EXPECT_EQ(file.Rows().Get(file.IndexOfRow(0)).Enabled, 1);
+    TDataFile saved(files_, prompt_, path, true);
+    EXPECT_EQ(saved.Rows().Get(saved.IndexOfRow(0)).Enabled, 1);
+}
+
 // A header write that fails after a chunk was rewritten in place: the object
 // does not keep the change counter it never wrote, and loads the file afresh
 // at its next open instead of trusting what it had.

@@ -69,9 +69,14 @@ protected:
                                     text, head);
     }
 
-    ui::TMainWin& MakeWindow(bool browse = false, bool browseAll = false) {
+    // network: the lock check around edits (none by default); windowPrompt:
+    // what the window asks through instead of the fixture's script.
+    ui::TMainWin& MakeWindow(bool browse = false, bool browseAll = false,
+                             ui::TNetworkGuard* network = nullptr,
+                             UserPrompt* windowPrompt = nullptr) {
         window = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
-            *database, settings, *config, prompt, browse, browseAll, "3.2.2.7", nullptr});
+            *database, settings, *config, windowPrompt != nullptr ? *windowPrompt : prompt, browse,
+            browseAll, "3.2.2.7", network});
         window->show();
         return *window;
     }

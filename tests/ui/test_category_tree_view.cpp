@@ -1,10 +1,13 @@
 // The main window's category tree driven as a widget: lazy loading, order,
 // selection, the category commands with scripted answers and drag and drop.
 
+#include "ActingPrompt.h"
 #include "CategoryTreeFixture.h"
 
 #include "TCategoryTreeView.h"
 #include "TTavletDragData.h"
+
+#include "platform/fake/FailingFileSystem.h"
 
 #include <QAction>
 #include <QDataStream>
@@ -423,4 +426,115 @@ TEST_F(CategoryTreeView, RenameAsksThroughTheTextDialogWithTheNameLimitWhenOneIs
     EXPECT_EQ(asked, "Rename Category|Enter new name for category:|Work");
     EXPECT_EQ(CategoryRecordsOnDisk(a_)[0].Name.Str(), "Jobs");
     EXPECT_TRUE(prompt_.Asked().empty());
+}
+
+TEST_F(CategoryTreeView, DeletingACategoryTakesTheSubcategoriesAnotherProgramAddedMeanwhile) {
+    const std::int32_t work = AddCategory(a_, "Work");
+    AddTavlet(a_, "in work", work);
+    settings_.CurrentCategory = work;
+    view_->Refill();
+    // Another program adds a subcategory with a tavlet after this one last
+    // read the file.
+    {
+        store::DatabaseSettings settings;
+        store::TDatabase other(files_, prompt_, settings);
+        std::string path = a_;
+        ASSERT_TRUE(other.OpenTavletFile(path));
+        const std::int32_t late = other.NewCategory(a_, "Late", work);
+        ASSERT_GE(late, 0);
+        ASSERT_GE(other.SaveTavlet(a_, -1, "", "text", Head("in late", late)), 0);
+    }
+    prompt_.ScriptAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(view_->DeleteCategory());
+    EXPECT_TRUE(CategoryRecordsOnDisk(a_).empty());
+    EXPECT_EQ(CategoriesOnDisk(a_), (std::vector<std::int32_t>{-1, -1}));
+}
+
+TEST_F(CategoryTreeView, RenameAndDeleteActOnTheirCategoryWhenTheTreeIsRebuiltWhileTheyAsk) {
+    const std::int32_t work = AddCategory(a_, "Work");
+    AddCategory(a_, "Other");
+    settings_.CurrentCategory = work;
+    view_->Refill();
+    view_->SetTextDialog(
+        [this](QWidget*, const std::string&, const std::string&, int, const std::string&) {
+            view_->Refill(); // every node is made anew
+            return std::optional<std::string>("Jobs");
+        });
+    EXPECT_TRUE(view_->RenameCategory());
+    EXPECT_EQ(CategoryRecordsOnDisk(a_)[0].Name.Str(), "Jobs");
+    EXPECT_EQ(ChildCaptions(Node(*view_, {RootA})),
+              (std::vector<std::string>{"Jobs", "Other", Unassigned}));
+
+    ActingPrompt asking(prompt_);
+    DropProbe view(*db_, settings_, asking);
+    settings_.CurrentCategory = work;
+    view.Refill();
+    ASSERT_EQ(view.currentItem()->text(0), "Jobs");
+    asking.DuringNextQuestion = [&view] { view.Refill(); };
+    prompt_.ScriptAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(view.DeleteCategory());
+    const TCatArray left = CategoryRecordsOnDisk(a_);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].Name.Str(), "Other");
+    EXPECT_EQ(view.currentItem(), Node(view, {RootA}));
+}
+
+TEST_F(CategoryTreeView, AFailedWriteOfANewRenamedOrMovedCategoryIsShownAndChangesNothing) {
+    const std::int32_t work = AddCategory(a_, "Work");
+    AddCategory(a_, "Other");
+    view_.reset();
+    fake::FailingFileSystem failing(files_);
+    db_ = std::make_unique<store::TDatabase>(failing, prompt_, settings_);
+    for (std::string path : {a_, b_}) {
+        ASSERT_TRUE(db_->OpenTavletFile(path));
+    }
+    view_ = std::make_unique<DropProbe>(*db_, settings_, prompt_);
+    view_->resize(300, 600);
+    view_->show();
+    settings_.CurrentCategory = work;
+    view_->Refill();
+    const auto expectShown = [&](const std::string& what) {
+        ASSERT_FALSE(prompt_.Asked().empty());
+        const fake::PromptRecord& shown = prompt_.Asked().back();
+        EXPECT_EQ(shown.icon, PromptIcon::Error) << what;
+        EXPECT_NE(shown.text.find("Input/output error (injected)"), std::string::npos)
+            << what << ": " << shown.text;
+    };
+    bool done = true;
+
+    view_->SetNewCategoryDialog([&](QWidget*) {
+        return std::optional<TNewCategoryChoice>(TNewCategoryChoice{"Fresh", work, a_});
+    });
+    failing.FailWriteAt(1);
+    EXPECT_NO_THROW(done = view_->NewCategory());
+    EXPECT_FALSE(done);
+    expectShown("new");
+    EXPECT_NE(prompt_.Asked().back().text.find("Fresh"), std::string::npos);
+
+    prompt_.ScriptText("Jobs");
+    failing.FailWriteAt(1);
+    EXPECT_NO_THROW(done = view_->RenameCategory());
+    EXPECT_FALSE(done);
+    expectShown("rename");
+    EXPECT_EQ(view_->currentItem()->text(0), "Work");
+
+    QMimeData mime;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << QByteArray::fromStdString(a_) << qint32(work);
+    mime.setData(TCategoryTreeView::CategoryMimeType, bytes);
+    failing.FailWriteAt(1);
+    EXPECT_NO_THROW(done = Drop(*view_, Node(*view_, {RootA, "Other"}), mime));
+    EXPECT_FALSE(done);
+    expectShown("move");
+    failing.Heal();
+
+    const TCatArray stored = CategoryRecordsOnDisk(a_);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].Name.Str(), "Work");
+    EXPECT_EQ(stored[0].ParentID, -2);
+    EXPECT_TRUE(prompt_.AllAnswersUsed());
+    view_.reset();
+    db_.reset(); // before the file system it uses
 }
