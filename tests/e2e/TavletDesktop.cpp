@@ -168,15 +168,23 @@ bool TavletDesktop::Set(const std::string& name, const std::string& value) {
     return RunProgram({TAVLETCTL, "config", "set", name, value, "--program", TAVLET}) == 0;
 }
 
-bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeoutMs) {
-    // A record left by an earlier program that did not end cleanly must not
-    // pass for the new one's.
-    shared_.reset();
+bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeoutMs,
+                                bool keepRecord) {
     // The program started before ends first: a second one would only hand over
     // its command line and leave.
     tavlet_.reset();
     const std::string name = platform::x11::HookSharedObjectNameFor(server_.Display().c_str());
-    platform::x11::PosixSharedHookMemory::Unlink(name);
+    if (keepRecord && shared_) {
+        // Only the two ids that tell this harness the new program is up go;
+        // the rest stays as the earlier program left it.
+        std::atomic_ref<std::uint32_t>(shared_->Data().hMain).store(0);
+        std::atomic_ref<std::uint32_t>(shared_->Data().hKey).store(0);
+    } else {
+        // A record left by an earlier program that did not end cleanly must
+        // not pass for the new one's.
+        shared_.reset();
+        platform::x11::PosixSharedHookMemory::Unlink(name);
+    }
     std::vector<std::string> argv{TAVLET};
     argv.insert(argv.end(), args.begin(), args.end());
     tavlet_ = std::make_unique<ChildProcess>(argv);

@@ -39,9 +39,15 @@ public:
     // A setting of the main program, through tavletctl.
     bool Set(const std::string& name, const std::string& value);
 
-    // Starts the main program and waits until its keyboard hook listens.
-    bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000);
+    // Starts the main program and waits until its keyboard hook listens. The
+    // record an earlier program left is removed first, unless keepRecord: then
+    // the new program finds it as a killed program leaves it.
+    bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000,
+                     bool keepRecord = false);
     ChildProcess* Tavlet() { return tavlet_.get(); }
+    // Ends the main program (it saves its settings as it closes: change them
+    // with Set only after this).
+    void StopTavlet() { tavlet_.reset(); }
 
     // The hook's shared record of the running program.
     platform::TSharedHookData& Hook() { return shared_->Data(); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 
 using namespace tavlets::testing;
@@ -84,4 +85,24 @@ TEST_F(TavletOnX, AFreshUserStartsWithTheDefaultFileAndNoDelay) {
     const fs::path defaultFile = desk_.Home() / "Documents/Penwright Software/tavlets3.tvx";
     EXPECT_TRUE(WaitForFile(defaultFile.string(), 8000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+// A program killed in the middle of a key wait leaves its hook record behind
+// with the wait's flags set; the next start takes the record over afresh.
+TEST_F(TavletOnX, AStartAfterAKilledProgramTakesOverItsRecord) {
+    using tavlets::platform::StoreFlag;
+    ASSERT_TRUE(desk_.Add(file_, "sig", "Best regards, Ann"));
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+    StoreFlag(desk_.Hook().WaitForKey, 1);
+    StoreFlag(desk_.Hook().InUse, 1);
+    ::kill(desk_.Tavlet()->Pid(), SIGKILL);
+    desk_.Tavlet()->Wait(5000);
+    ASSERT_EQ(desk_.Tavlet()->Pid(), -1) << "the program did not end";
+
+    ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}, 15000, true));
+    EXPECT_EQ(desk_.Hook().WaitForKey, 0);
+    desk_.Type("x//sig");
+    EXPECT_TRUE(target.WaitFor("xBest regards, Ann", 5000)) << target.Text();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,38 +51,54 @@ std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, st
     if (fd < 0) {
         return fail("cannot open shared memory");
     }
+    auto failClosing = [&](const char* what, int code) {
+        close(fd);
+        errno = code;
+        return fail(what);
+    };
+    // The owner holds a lock on the object as long as it has it open; the
+    // system drops the lock when the owner ends, killed or not. Whoever gets
+    // the lock finds either a new object or one whose owner is gone.
+    const bool owner = mode == Mode::Create && flock(fd, LOCK_EX | LOCK_NB) == 0;
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-        return fail("cannot inspect shared memory");
+        return failClosing("cannot inspect shared memory", errno);
     }
-    const bool fresh = st.st_size == 0;
     if (st.st_size < off_t(sizeof(HookSharedArea))) {
-        if (mode != Mode::Create || ftruncate(fd, sizeof(HookSharedArea)) != 0) {
-            const int saved = errno ? errno : EINVAL;
-            close(fd);
-            errno = saved;
-            return fail("shared memory too small:");
+        if (!owner) {
+            return failClosing("shared memory too small:", EINVAL);
+        }
+        if (ftruncate(fd, sizeof(HookSharedArea)) != 0) {
+            return failClosing("cannot size shared memory", errno);
         }
     }
     void* p = mmap(nullptr, sizeof(HookSharedArea), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    const int saved = errno;
-    close(fd);
     if (p == MAP_FAILED) {
-        errno = saved;
-        return fail("cannot map shared memory");
+        return failClosing("cannot map shared memory", errno);
     }
     auto* area = static_cast<HookSharedArea*>(p);
-    if (fresh) {
+    if (owner) {
+        // New, or left by an owner that did not end cleanly: flags such as
+        // InUse or WaitForKey, window ids and the injected-key ring of a dead
+        // process must not pass for this one's.
         new (area) HookSharedArea();
+    } else {
+        close(fd);
     }
-    return std::unique_ptr<PosixSharedHookMemory>(new PosixSharedHookMemory(area));
+    return std::unique_ptr<PosixSharedHookMemory>(
+        new PosixSharedHookMemory(area, owner ? fd : -1, name));
 }
 
 PosixSharedHookMemory::~PosixSharedHookMemory() {
+    if (ownerFd_ >= 0) {
+        // The name goes while the lock is still held, so that it cannot take
+        // along a new owner's object.
+        shm_unlink(name_.c_str());
+    }
     munmap(area_, sizeof(HookSharedArea));
+    if (ownerFd_ >= 0) {
+        close(ownerFd_);
+    }
 }
 
 void PosixSharedHookMemory::Unlink(const std::string& name) {

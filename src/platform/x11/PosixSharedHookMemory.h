@@ -1,6 +1,7 @@
 #pragma once
 // The shared memory object "tv03mpas" of this user, mapped. The hook library
-// creates it when it is loaded; the program opens the existing one.
+// creates it when it is loaded and owns it while its process lives; the
+// program opens the existing one.
 
 #include "HookSharedArea.h"
 #include "platform/SharedHookMemory.h"
@@ -12,6 +13,11 @@ namespace tavlets::platform::x11 {
 
 class PosixSharedHookMemory : public SharedHookMemory {
 public:
+    // Create: make the object when it is missing and become its owner unless
+    // a live process owns it. An object no live process owns (its owner was
+    // killed) is stale: its new owner starts it afresh. The owner removes the
+    // name when it closes. With a live owner the object is only mapped, as
+    // OpenExisting does.
     enum class Mode { Create, OpenExisting };
 
     // Nothing, with the reason in error, when the object cannot be opened or mapped.
@@ -24,13 +30,18 @@ public:
 
     TSharedHookData& Data() override { return area_->Record; }
     HookSharedArea& Area() { return *area_; }
+    // Whether this mapping owns the object (holds its lock until it closes).
+    bool Owner() const { return ownerFd_ >= 0; }
 
     // Removes the object's name (those who mapped it keep their mapping).
     static void Unlink(const std::string& name = HookSharedObjectName());
 
 private:
-    explicit PosixSharedHookMemory(HookSharedArea* area) : area_(area) {}
+    PosixSharedHookMemory(HookSharedArea* area, int ownerFd, std::string name)
+        : area_(area), ownerFd_(ownerFd), name_(std::move(name)) {}
     HookSharedArea* area_;
+    int ownerFd_; // the open object whose lock marks the owner; -1 when not the owner
+    std::string name_;
 };
 
 } // namespace tavlets::platform::x11

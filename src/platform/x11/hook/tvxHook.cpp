@@ -30,10 +30,9 @@ __attribute__((constructor)) void LoadLibrary() {
 __attribute__((destructor)) void UnloadLibrary() {
     std::lock_guard guard(Lock);
     Listener.reset();
-    if (Shared) {
-        Shared.reset();
-        PosixSharedHookMemory::Unlink();
-    }
+    // Its owner (the first program) removes the record; a second program
+    // that only handed over its command line leaves it to the first.
+    Shared.reset();
 }
 
 } // namespace
