@@ -1,13 +1,23 @@
 // Typing speed of the real main program into a Qt text box on a private X
-// server, "Text Method" 0 and the other delays at their defaults:
-//  - Abbreviation20: from the injection of the key that completes an
-//    abbreviation to the last character of its 20-character replacement
-//    arriving in the box;
+// server, "Text Method" 0:
+//  - Abbreviation20/DefaultDelays: from the injection of the key that
+//    completes an abbreviation to the last character of its 20-character
+//    replacement arriving in the box, with the other delays at their defaults
+//    (the backspace delays then take 5.4 ms of it: 300 us before, 300 us
+//    after, and 300 us down and 300 us after each of the 8 backspaces);
+//  - Abbreviation20/NoDelays: the same with the backspace and keystroke
+//    delays at 0, the cost of the program itself;
 //  - Playback2000: the same for a 2,000-character replacement with a few line
 //    breaks, with the characters lost or out of order counted;
 //  - RawXTest2000: the same 2,000 characters typed with plain XTest events
-//    as fast as they go, for scale.
-// The time of arrival is the box's own record of its last change.
+//    as fast as they go, for scale, without the main program running.
+// The time of arrival is the box's own record of its last change. At the end
+// a summary gives the median, the fastest and the slowest of each, and the
+// ratio of the 2,000-character playback to raw XTest typing.
+//
+// Reproducible figures want a release build and a quiet machine:
+//   cmake --build --preset release --target bench_x11_typing
+//   build/release/bench/bench_x11_typing
 
 #include "../tests/e2e/TavletDesktop.h"
 
@@ -18,11 +28,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace tavlets;
 using namespace tavlets::testing;
@@ -60,14 +76,91 @@ std::string Stored(const std::string& text) {
     return stored;
 }
 
-// One desktop for all the benchmarks: Xvfb, the Qt box, the main program.
+// The settings a benchmark runs with, besides "Text Method" 0.
+using Settings = std::vector<std::pair<std::string, std::string>>;
+const Settings DefaultDelays = {};
+const Settings NoDelays = {{"Before Backspace Delay", "0"},
+                           {"Between Backspace Delay", "0"},
+                           {"After Backspace Delay", "0"},
+                           {"Text Delay", "0"}};
+
+// The times of each benchmark, in milliseconds, for the summary.
+std::map<std::string, std::vector<double>>& Samples() {
+    static std::map<std::string, std::vector<double>> samples;
+    return samples;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void PrintSummary() {
+    const auto& all = Samples();
+    if (all.empty()) {
+        return;
+    }
+    std::printf("\nSummary (milliseconds: median [fastest, slowest] of the runs)\n");
+    for (const auto& [name, v] : all) {
+        std::printf("  %-28s %8.2f [%.2f, %.2f] (%zu runs)\n", name.c_str(), Median(v),
+                    *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+                    v.size());
+    }
+    const auto ours = all.find("Playback2000");
+    const auto raw = all.find("RawXTest2000");
+    if (ours != all.end() && raw != all.end() && Median(raw->second) > 0) {
+        std::printf("  2,000 characters, playback / raw XTest: %.2f (target: at most 1.10)\n",
+                    Median(ours->second) / Median(raw->second));
+    }
+    std::fflush(stdout);
+}
+
+// One desktop for all the benchmarks: Xvfb, a notification area, the Qt box,
+// the main program (started again when a benchmark wants other settings).
 class Bench {
 public:
     static Bench& Get() {
         static Bench bench;
         return bench;
     }
-    bool Ready() const { return ready_; }
+    // Ready with the settings (besides "Text Method" 0).
+    bool Ready(const Settings& settings) {
+        if (!ready_) {
+            return false;
+        }
+        if (running_ && settings == settings_) {
+            return true;
+        }
+        // The program saves its settings when it closes: it goes first.
+        desk_.StopTavlet();
+        const Settings& undo = running_ ? settings_ : Settings{};
+        bool ok = true;
+        // Back to the defaults first, then the wanted values.
+        for (const auto& [name, value] : undo) {
+            (void)value;
+            ok = ok && desk_.Set(name, Default(name));
+        }
+        for (const auto& [name, value] : settings) {
+            ok = ok && desk_.Set(name, value);
+        }
+        running_ = ok && desk_.StartTavlet({"/HIDE", "/F", file_});
+        settings_ = settings;
+        // The program at rest before the first measurement.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return running_;
+    }
+    // Raw typing: the main program ends, so that it does not take the keys
+    // for the user's and slow the desktop down.
+    bool ReadyWithoutProgram() {
+        if (!ready_) {
+            return false;
+        }
+        desk_.StopTavlet();
+        running_ = false;
+        return true;
+    }
     TavletDesktop& Desk() { return desk_; }
     TargetWindow& Box() { return *box_; }
     ::Display* X() { return x_; }
@@ -82,6 +175,8 @@ public:
         if (!box_->WaitFor(before + typed, 5000)) {
             return -1;
         }
+        // Everything typed so far handled, by the box and by the program.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         const std::string expected = before + " " + want;
         const std::string lastKey = abbreviation.substr(abbreviation.size() - 1);
         const KeyCode last = XKeysymToKeycode(x_, XStringToKeysym(lastKey.c_str()));
@@ -96,28 +191,37 @@ public:
     }
 
 private:
+    static std::string Default(const std::string& name) {
+        return name == "Text Method" ? "1" : "300";
+    }
+
     Bench() {
+        Samples(); // made first, so that it outlives the summary at the end
         if (!desk_.Running()) {
             return;
         }
-        const std::string file = (desk_.Home() / "bench.tvx").string();
-        ready_ = desk_.Add(file, "twenty", Twenty) && desk_.Add(file, "long", Stored(LongText())) &&
-                 desk_.Set("Text Method", "0");
+        ready_ = desk_.Add(file_, "twenty", Twenty) &&
+                 desk_.Add(file_, "long", Stored(LongText())) && desk_.Set("Text Method", "0");
         box_ = std::make_unique<TargetWindow>(TargetWindow::Program{QT_TYPING_TARGET}, "Bench Box");
-        ready_ = ready_ && box_->Ready() && desk_.StartTavlet({"/HIDE", "/F", file});
         x_ = XOpenDisplay(nullptr);
-        ready_ = ready_ && x_ != nullptr;
+        ready_ = ready_ && box_->Ready() && x_ != nullptr;
     }
     ~Bench() {
         if (x_) {
             XCloseDisplay(x_);
         }
+        PrintSummary();
     }
 
-    TavletDesktop desk_{false};
+    // With a notification area, as on a desktop: the tray icon shows the
+    // "running" picture during each playback.
+    TavletDesktop desk_{true};
+    const std::string file_ = (desk_.Home() / "bench.tvx").string();
     std::unique_ptr<TargetWindow> box_;
     ::Display* x_ = nullptr;
     bool ready_ = false;
+    bool running_ = false;
+    Settings settings_;
 };
 
 // Characters of want missing from got or out of order: the edit distance of
@@ -133,9 +237,9 @@ std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
     return std::int64_t(want.size()) - prev[got.size()];
 }
 
-void Abbreviation20(benchmark::State& state) {
+void Abbreviation20(benchmark::State& state, const Settings* settings, const char* name) {
     Bench& b = Bench::Get();
-    if (!b.Ready()) {
+    if (!b.Ready(*settings)) {
         state.SkipWithError("the desktop did not start");
         return;
     }
@@ -146,13 +250,21 @@ void Abbreviation20(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(double(ns) / 1e9);
+        Samples()[name].push_back(double(ns) / 1e6);
     }
 }
-BENCHMARK(Abbreviation20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(Abbreviation20, DefaultDelays, &DefaultDelays, "Abbreviation20/DefaultDelays")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(Abbreviation20, NoDelays, &NoDelays, "Abbreviation20/NoDelays")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void Playback2000(benchmark::State& state) {
     Bench& b = Bench::Get();
-    if (!b.Ready()) {
+    if (!b.Ready(DefaultDelays)) {
         state.SkipWithError("the desktop did not start");
         return;
     }
@@ -168,6 +280,7 @@ void Playback2000(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(double(ns) / 1e9);
+        Samples()["Playback2000"].push_back(double(ns) / 1e6);
     }
     state.counters["lost_or_reordered"] = double(lost);
 }
@@ -187,7 +300,7 @@ KeyStroke StrokeOf(::Display* x, char c) {
 
 void RawXTest2000(benchmark::State& state) {
     Bench& b = Bench::Get();
-    if (!b.Ready()) {
+    if (!b.ReadyWithoutProgram()) {
         state.SkipWithError("the desktop did not start");
         return;
     }
@@ -223,6 +336,7 @@ void RawXTest2000(benchmark::State& state) {
         }
         const std::int64_t ns = std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
         state.SetIterationTime(double(ns) / 1e9);
+        Samples()["RawXTest2000"].push_back(double(ns) / 1e6);
     }
     state.counters["lost_or_reordered"] = double(lost);
 }

@@ -29,14 +29,7 @@ void WaitForModifierRelease(TEngineServices& services) {
     static constexpr platform::VirtualKey modifiers[] = {vk::Shift, vk::Control, vk::Menu, vk::LWin,
                                                          vk::RWin};
     FlagGuard processKey(services.hook.Data().ProcessKey, 0, 1);
-    for (;;) {
-        bool down = false;
-        for (platform::VirtualKey key : modifiers) {
-            down = services.keys.IsKeyDown(key) || down;
-        }
-        if (!down) {
-            return;
-        }
+    while (services.keys.KeysDown(modifiers) != 0) {
     }
 }
 
@@ -55,27 +48,32 @@ void EraseTyped(const TMemRec& rec, bool suffixFormUsed, const TEngineSettings& 
     const bool noRemove = KeepsTypedText(rec, settings);
     const TPlaybackSettings& s = settings.Playback;
     FlagGuard inUse(services.hook.Data().InUse, 1, 0);
-    platform::Clock& clock = services.clock;
+    // The backspaces go out together, up to the next wait and at the end.
+    platform::KeyBatch batch(services.keys);
+    const auto wait = [&](std::uint32_t microseconds) {
+        services.keys.Flush();
+        services.clock.Delay(microseconds, s.HighSpeedTimer);
+    };
     if (!noRemove) {
         if (s.BeforeBackspaceDelay > 0) {
-            clock.Delay(s.BeforeBackspaceDelay, s.HighSpeedTimer);
+            wait(s.BeforeBackspaceDelay);
         }
         const std::uint32_t between =
             s.BetweenBackspaceDelay != 0 ? s.BetweenBackspaceDelay : s.TextDelay;
         for (int n = EraseCount(rec, suffixFormUsed, settings); n > 0; --n) {
             services.keys.SendKey(vk::Back, false);
             if (s.TextDelay > 0) {
-                clock.Delay(s.TextDelay, s.HighSpeedTimer);
+                wait(s.TextDelay);
             }
             services.keys.SendKey(vk::Back, true);
-            clock.ProcessMessages();
+            services.clock.ProcessMessages();
             if (between > 0) {
-                clock.Delay(between, s.HighSpeedTimer);
+                wait(between);
             }
         }
     }
     if (s.AfterBackspaceDelay > 0) {
-        clock.Delay(s.AfterBackspaceDelay, s.HighSpeedTimer);
+        wait(s.AfterBackspaceDelay);
     }
 }
 

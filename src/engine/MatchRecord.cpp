@@ -12,7 +12,14 @@ enum class Test { None, Accept, Stop };
 // candidate must equal, as one more than its length before the separating space.
 Test TestCandidate(std::string& c, const std::string& d, const TMatchQuery& q) {
     if (!q.suffixMode && !q.solitary) {
-        return d.find(c) != std::string::npos ? Test::Accept : Test::None;
+        // The name must end where the typing is. Every character starts a
+        // lookup, so a tavlet fires as soon as its name is complete; a name
+        // that stands further back was no tavlet when it was typed (its file
+        // was opened later, its window did not admit it), and erasing its
+        // length now would take away other characters.
+        return c.size() <= d.size() && d.compare(d.size() - c.size(), c.size(), c) == 0
+                   ? Test::Accept
+                   : Test::None;
     }
     long n = long(d.size()) - long(c.size());
     if (n > 0 && q.suffixMode && q.solitary) {

@@ -16,11 +16,41 @@ std::size_t TKeyIntake::BufferLimit() const {
 }
 
 void TKeyIntake::IncomingTVKey(std::uint8_t c, bool reset) {
-    TrailBracket trail("TMainWin.IncomingTVKey");
-    try {
-        Handle(c, reset);
-    } catch (const std::exception& e) {
-        trail.Caught(e.what());
+    if (playing_) {
+        // Reached through a wait of the running playback. While InUse is set
+        // the character is the user's typing into the playback and counts
+        // for nothing. Once the hook has seen the playback's end key it
+        // clears InUse: the character was typed after the playback and is
+        // handled after it, so that clearing the buffer at the end of the
+        // playback does not lose it, nor does it start a playback inside
+        // this one.
+        platform::TSharedHookData& hook = services_.hook.Data();
+        if (LoadFlag(hook.InUse) == 0 && LoadFlag(hook.Suspended) == 0) {
+            deferred_.push_back({c, reset});
+        }
+        return;
+    }
+    {
+        TrailBracket trail("TMainWin.IncomingTVKey");
+        try {
+            Handle(c, reset);
+        } catch (const std::exception& e) {
+            trail.Caught(e.what());
+        }
+    }
+    HandleDeferred();
+}
+
+void TKeyIntake::HandleDeferred() {
+    while (!deferred_.empty() && !playing_) {
+        const Reported next = deferred_.front();
+        deferred_.erase(deferred_.begin());
+        TrailBracket trail("TMainWin.IncomingTVKey");
+        try {
+            Handle(next.c, next.reset);
+        } catch (const std::exception& e) {
+            trail.Caught(e.what());
+        }
     }
 }
 
@@ -106,6 +136,11 @@ void TKeyIntake::Expand(const TFoundTavlet& found) {
     SuffixFormUsed = found.match.suffixFormUsed;
     SuffixFormIndex = found.match.suffixFormIndex;
 
+    struct Playing {
+        bool& flag;
+        explicit Playing(bool& f) : flag(f) { flag = true; }
+        ~Playing() { flag = false; }
+    } playing(playing_);
     WaitForModifierRelease(services_);
     EraseTyped(rec, SuffixFormUsed, settings_, services_);
     prepared_ = PrepareReplacement(rec, found.match, *found.query, settings_);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavlets::engine {
 
@@ -43,12 +44,22 @@ public:
 private:
     void Handle(std::uint8_t c, bool reset);
     void Expand(const TFoundTavlet& found);
+    // The characters reported while a playback still ran, in order.
+    void HandleDeferred();
+
+    struct Reported {
+        std::uint8_t c;
+        bool reset;
+    };
 
     const TEngineSettings& settings_;
     TTavletFinder& finder_;
     TEngineServices& services_;
     TIntakeHost& host_;
     TPreparedTavlet prepared_;
+    // A match is being erased and played: its waits hand in characters.
+    bool playing_ = false;
+    std::vector<Reported> deferred_;
 };
 
 } // namespace tavlets::engine

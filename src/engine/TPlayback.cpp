@@ -103,10 +103,14 @@ void TPlayback::ExecuteTavlet(std::string_view text, bool rich, bool useClipboar
 }
 
 void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich, std::uint32_t d) {
+    // The keys go out together, up to the next wait and at the end.
+    platform::KeyBatch batch(keys_);
     // A modifier the user still holds is released after the first key.
-    held_.shift = keys_.IsKeyDownLogical(vk::Shift);
-    held_.ctrl = keys_.IsKeyDownLogical(vk::Control);
-    held_.alt = keys_.IsKeyDownLogical(vk::Menu);
+    static constexpr VirtualKey modifiers[] = {vk::Shift, vk::Control, vk::Menu};
+    const std::uint32_t down = keys_.KeysDownLogical(modifiers);
+    held_.shift = (down & 1) != 0;
+    held_.ctrl = (down & 2) != 0;
+    held_.alt = (down & 4) != 0;
     try {
         std::string expanded = expandFields_ ? expandFields_(text, rich) : std::string(text);
         if (useClipboard || rich) {
@@ -146,6 +150,7 @@ void TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
         return;
     }
     // Give the clipboard's new owner time to announce it, keeping the program alive.
+    keys_.Flush();
     const std::uint32_t start = clock_.TickCount();
     do {
         clock_.ProcessMessages();
@@ -177,6 +182,7 @@ void TPlayback::PlayByKeyboard(std::string_view text, std::uint32_t d) {
         }
     }
     keys_.PrepareText(typed);
+    keys_.Flush();
     clock_.Sleep(0);
     for (const PlaybackStep& step : steps) {
         if (abortPlayback_) {
@@ -289,6 +295,8 @@ bool TPlayback::WaitForKey(const WaitForKeyPress& wait) {
 }
 
 void TPlayback::Delay(std::uint32_t microseconds) {
+    // What was typed reaches the window before the wait, not after it.
+    keys_.Flush();
     clock_.Delay(microseconds, settings_.HighSpeedTimer);
 }
 

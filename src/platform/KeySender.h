@@ -3,7 +3,9 @@
 
 #include "VirtualKey.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tavlets::platform {
@@ -41,6 +43,47 @@ public:
     // must prepare keys for characters its layout lacks does it here, all at
     // once. Typing works without this call, only less smoothly.
     virtual void PrepareText(std::string_view text) { (void)text; }
+
+    // Which of the keys are down (bit i for keys[i]), as IsKeyDown and
+    // IsKeyDownLogical tell, in one look at the keyboard where the backend can.
+    virtual std::uint32_t KeysDown(std::span<const VirtualKey> keys);
+    virtual std::uint32_t KeysDownLogical(std::span<const VirtualKey> keys);
+
+    // Between BeginBatch and EndBatch (they nest) a backend may hold key
+    // events back and send them together; EndBatch sends what is held, and so
+    // does Flush, which a caller uses before it waits. Outside a batch every
+    // event goes out at once.
+    virtual void BeginBatch() {}
+    virtual void EndBatch() {}
+    virtual void Flush() {}
 };
+
+// A batch of key events for the lifetime of the object.
+class KeyBatch {
+public:
+    explicit KeyBatch(KeySender& keys) : keys_(keys) { keys_.BeginBatch(); }
+    ~KeyBatch() { keys_.EndBatch(); }
+    KeyBatch(const KeyBatch&) = delete;
+    KeyBatch& operator=(const KeyBatch&) = delete;
+
+private:
+    KeySender& keys_;
+};
+
+inline std::uint32_t KeySender::KeysDown(std::span<const VirtualKey> keys) {
+    std::uint32_t down = 0;
+    for (std::size_t i = 0; i < keys.size() && i < 32; ++i) {
+        down |= IsKeyDown(keys[i]) ? 1u << i : 0u;
+    }
+    return down;
+}
+
+inline std::uint32_t KeySender::KeysDownLogical(std::span<const VirtualKey> keys) {
+    std::uint32_t down = 0;
+    for (std::size_t i = 0; i < keys.size() && i < 32; ++i) {
+        down |= IsKeyDownLogical(keys[i]) ? 1u << i : 0u;
+    }
+    return down;
+}
 
 } // namespace tavlets::platform

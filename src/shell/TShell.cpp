@@ -216,8 +216,10 @@ void TShell::RetypeSuffix(std::uint8_t lastTrigger, std::uint32_t keyDelay) {
 
 void TShell::PlaybackRunning(bool running) {
     playbackRunning_ = running;
+    // The icon shows its new picture where it is: showing it again would
+    // have the notification area embed it anew, twice for every playback.
     ShowTrayPicture();
-    if (settings_.UseTray) {
+    if (settings_.UseTray && !taskIcon_.Active()) {
         taskIcon_.SetActive(true);
     }
 }

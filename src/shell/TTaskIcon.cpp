@@ -8,7 +8,7 @@
 namespace tavlets::shell {
 
 TTaskIcon::TTaskIcon(QObject* parent) : QObject(parent) {
-    tray_.setIcon(PictureIcon(picture_));
+    tray_.setIcon(Icon(picture_));
     connect(&tray_, &QSystemTrayIcon::activated, this, &TTaskIcon::OnActivated);
 }
 
@@ -21,8 +21,19 @@ void TTaskIcon::SetActive(bool active) {
 }
 
 void TTaskIcon::SetPicture(TrayPicture picture) {
+    if (picture == picture_ && !tray_.icon().isNull()) {
+        return;
+    }
     picture_ = picture;
-    tray_.setIcon(PictureIcon(picture));
+    tray_.setIcon(Icon(picture));
+}
+
+const QIcon& TTaskIcon::Icon(TrayPicture picture) {
+    QIcon& icon = icons_[std::size_t(picture)];
+    if (icon.isNull()) {
+        icon = PictureIcon(picture);
+    }
+    return icon;
 }
 
 void TTaskIcon::SetToolTip(const QString& tip) {

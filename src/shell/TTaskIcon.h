@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSystemTrayIcon>
+#include <array>
 
 namespace tavlets::shell {
 
@@ -37,7 +38,10 @@ signals:
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    // Each picture is drawn once: a playback shows two of them.
+    const QIcon& Icon(TrayPicture picture);
 
+    std::array<QIcon, 3> icons_;
     QSystemTrayIcon tray_;
     bool active_ = false;
     TrayPicture picture_ = TrayPicture::Enabled;

@@ -48,6 +48,23 @@ inline TMemRec WithCase(TMemRec rec, int caseMode, bool noLower = false) {
     return rec;
 }
 
+// The waits and sleeps before which key events were still held back in a
+// batch (the log's "flush" lines show where they went out), and one more when
+// some were never sent at all.
+inline int KeysHeldAcrossWaits(const fake::EventLog& log) {
+    int held = 0, faults = 0;
+    for (const std::string& line : log.Lines(false, true)) {
+        if (line.starts_with("down ") || line.starts_with("up ")) {
+            ++held;
+        } else if (line == "flush") {
+            held = 0;
+        } else if (held > 0 && (line.starts_with("delay ") || line.starts_with("sleep "))) {
+            ++faults;
+        }
+    }
+    return faults + (held > 0 ? 1 : 0);
+}
+
 // Records what the intake asks of the program. Like the hook library seeing
 // the playback's end key, a playback clears the shared InUse when it ends.
 class RecordingHost : public engine::TIntakeHost {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tavlets;
 using namespace tavlets::test;
 using engine::TEngineSettings;
@@ -365,6 +367,8 @@ TEST(EraseStep, BackspacesWithTheirDelays) {
                                   "down 8", "delay 20", "up 8", "pump", "delay 30", "down 8",
                                   "delay 20", "up 8", "pump", "delay 30", "delay 400", "sleep 0"}));
     EXPECT_TRUE(rig.p.clock.LastHighSpeed());
+    // Each backspace reached the window before the wait after it.
+    EXPECT_EQ(KeysHeldAcrossWaits(rig.p.log), 0);
 }
 
 TEST(EraseStep, TextDelayStandsInForAZeroBetweenDelay) {
@@ -557,6 +561,72 @@ TEST(Playback, RunsMarkedRunningWithInUseAndClearsTheBuffer) {
     EXPECT_TRUE(rig.host.AllPlayedWhileRunning());
     EXPECT_FALSE(rig.host.RunningNow());
     EXPECT_EQ(rig.intake.TypedBuffer, "");
+}
+
+// A wait inside the playback processes the hook's messages. Characters typed
+// into the playback (InUse set) count for nothing; those the hook reports
+// after it saw the end key (InUse clear again) were typed after the playback:
+// they stay in the buffer, and a tavlet they complete plays after this one.
+TEST(Playback, KeysReportedAfterTheEndKeyDuringItsLastWaitAreKept) {
+    EngineRig rig;
+    rig.Add(Tavlet("sig", "signature"));
+    rig.Add(Tavlet("go", "G"));
+    rig.Open();
+    int depth = 0, deepest = 0;
+    rig.host.onExecute = [&] {
+        deepest = std::max(deepest, ++depth);
+        if (rig.host.played.size() == 1) {
+            rig.Type("//go"); // typed into the playback: InUse is set
+            platform::StoreFlag(rig.p.hook.Data().InUse, 0); // the hook saw the end key
+            rig.Type("x//g");
+        }
+        --depth;
+    };
+    rig.Type("//sig");
+    ASSERT_EQ(rig.host.played.size(), 1u);
+    EXPECT_EQ(rig.intake.TypedBuffer, "x//g");
+    rig.Type("o");
+    ASSERT_EQ(rig.host.played.size(), 2u);
+    EXPECT_EQ(rig.Played(), "G");
+
+    // A tavlet completed in that time plays once the first one is over.
+    rig.host.played.clear();
+    rig.host.onExecute = [&] {
+        deepest = std::max(deepest, ++depth);
+        if (rig.host.played.size() == 1) {
+            platform::StoreFlag(rig.p.hook.Data().InUse, 0);
+            rig.Type("//go");
+        }
+        --depth;
+    };
+    rig.Type("//sig");
+    ASSERT_EQ(rig.host.played.size(), 2u);
+    EXPECT_EQ(rig.host.played[0].CurReplacement, "signature");
+    EXPECT_EQ(rig.host.played[1].CurReplacement, "G");
+    EXPECT_EQ(deepest, 1) << "a playback started inside another";
+    EXPECT_EQ(rig.intake.TypedBuffer, "");
+}
+
+// In prefix mode a tavlet fires when the last letter of its name is typed. A
+// name further back in the buffer, typed when it was no tavlet (its file was
+// not open yet), does not fire on a later key: erasing the prefix and the
+// name there would take away the characters typed after it.
+TEST(Files, ANameTypedBeforeItsFileWasOpenedDoesNotFireLater) {
+    for (const char* name : {"zzz", "zz", "z"}) {
+        SCOPED_TRACE(name);
+        EngineRig rig;
+        rig.Open(); // no tavlet yet
+        rig.Type("//zzz ");
+        rig.Add(Tavlet(name, "late"));
+        rig.Add(Tavlet("sig", "signature"));
+        rig.Open();
+        rig.Type("/");
+        EXPECT_TRUE(rig.host.played.empty()) << rig.Played();
+        EXPECT_EQ(rig.Backspaces(), 0);
+        rig.Type("/sig");
+        EXPECT_EQ(rig.Played(), "signature");
+        EXPECT_EQ(rig.Backspaces(), 5);
+    }
 }
 
 TEST(Playback, AnErrorGoesToTheCallTrailAndTheTrayIsReset) {

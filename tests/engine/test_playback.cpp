@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "engine/TPlayback.h"
 
 #include "platform/fake/FakePlatform.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,7 +259,32 @@ TEST_F(Playback, LongWaitsAreNotCutShort) {
 }
 
 TEST_F(Playback, TheCharactersOfAKeyboardRunAreAnnouncedFirst) {
-    Play("a<TAB>\xE9" "b<CONTROL>c");
+    Play("a<TAB>\xE9"
+         "b<CONTROL>c");
     ASSERT_EQ(fake_.keys.Prepared().size(), 1u);
     EXPECT_EQ(fake_.keys.Prepared()[0], "abc"); // no commands, no Alt-code characters
+}
+
+// The keys of a playback may be held back and sent together: all that was
+// sent goes out before every wait, and the rest at the end. Without delays a
+// whole run goes out at once.
+TEST_F(Playback, KeysGoOutBeforeEveryWaitAndAtTheEnd) {
+    for (std::uint32_t d : {0u, 300u}) {
+        SCOPED_TRACE(d);
+        fake_.log.Clear();
+        Make().DoTextType("Ab<IMSD:5>c\r\nd<WAIT FOR KEY PRESS Key=\"F5\" Hours=\"0\" "
+                          "Minutes=\"0\" Seconds=\"1\"/>e",
+                          false, false, d);
+        EXPECT_EQ(test::KeysHeldAcrossWaits(fake_.log), 0);
+        EXPECT_EQ(fake_.keys.HeldBack(), 0);
+    }
+    fake_.log.Clear();
+    Play("Kind regards, Ann X.");
+    const Lines lines = fake_.log.Lines(false, true);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "flush"), 1);
+    EXPECT_EQ(lines.back(), "flush");
+
+    fake_.log.Clear();
+    Make().DoTextType("<TAB>text", true, false, 300); // by clipboard
+    EXPECT_EQ(test::KeysHeldAcrossWaits(fake_.log), 0);
 }

@@ -2,7 +2,7 @@
 // start, the order of closing when the session ends (SIGTERM), and files handed
 // over by a second start.
 
-#include "../platform/x11/XvfbServer.h"
+#include "../e2e/TavletDesktop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,89 +23,37 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// The program under test, which the test ends itself.
-class Program {
-public:
-    explicit Program(std::vector<std::string> argv) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::vector<char*> args;
-            for (std::string& a : argv) {
-                args.push_back(a.data());
-            }
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-    }
-    ~Program() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    void Terminate() { ::kill(pid_, SIGTERM); }
-    // The exit code; -1 when it did not end in time.
-    int Wait(int timeoutMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 bool WaitForText(const std::string& path, const std::string& part, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        if (ReadFile(path).find(part) != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
+    return TavletDesktop::WaitUntil([&] { return ReadFile(path).find(part) != std::string::npos; },
+                                    timeoutMs);
 }
 
+// The private desktop and home of the end-to-end tests, without a tray; the
+// debug log on, and two tavlet files.
 class TavletShellOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.Running());
-        home_ = fs::temp_directory_path() / ("tavlet-shell-x-" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        fs::create_directories(home_ / "run");
+        ASSERT_TRUE(desk_.Running());
         fs::create_directories(home_ / "Documents");
-        fs::permissions(home_ / "run", fs::perms::owner_all);
-        ::setenv("HOME", home_.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (home_ / "run").c_str(), 1);
-        ::setenv("TAVLETS_USER_HIVE", (home_ / "user.reg").c_str(), 1);
-        ::setenv("TAVLETS_MACHINE_HIVE", (home_ / "machine.reg").c_str(), 1);
         // Under the sanitizers: leaks inside system libraries are not ours.
         ::setenv("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS, 1);
         for (const char* name : {"a.tvx", "b.tvx"}) {
-            ASSERT_EQ(RunProgram({TAVLETCTL, "add", (home_ / name).string(), "sig", "S", "--yes"}),
-                      0);
+            ASSERT_TRUE(desk_.Add((home_ / name).string(), "sig", "S"));
         }
-        ASSERT_EQ(
-            RunProgram({TAVLETCTL, "config", "set", "Debug Logging", "1", "--program", TAVLET}), 0);
+        ASSERT_TRUE(desk_.Set("Debug Logging", "1"));
     }
-    void TearDown() override { fs::remove_all(home_); }
 
     std::string Log() const { return (home_ / "Documents/TavletsDebug.log").string(); }
     std::string Hive() const { return ReadFile((home_ / "user.reg").string()); }
     bool Started() const { return WaitForText(Log(), "]----------------", 10000); }
+    // Starts the main program and waits until it has logged its start.
+    bool Start(const std::vector<std::string>& args) {
+        return desk_.StartTavlet(args) && Started();
+    }
+    void Terminate() { ::kill(desk_.Tavlet()->Pid(), SIGTERM); }
 
-    XvfbServer server_;
-    fs::path home_;
+    TavletDesktop desk_{false};
+    const fs::path home_ = desk_.Home();
 };
 
 TEST_F(TavletShellOnX, ImportsAtStartAndClosesInOrderWhenTheSessionEnds) {
@@ -116,12 +65,11 @@ TEST_F(TavletShellOnX, ImportsAtStartAndClosesInOrderWhenTheSessionEnds) {
                            "        <Minutes type=\"integer\">33</Minutes>\r\n"
                            "      </Network>\r\n    </PerUserRoam>\r\n  </Tavlets>\r\n"
                            "</Tavlets_Preferences>\r\n";
-    Program tavlet({TAVLET, "/HIDE", "/IC", wcfg, "/F", (home_ / "a.tvx").string()});
-    ASSERT_TRUE(Started()) << ReadFile(Log());
+    ASSERT_TRUE(Start({"/HIDE", "/IC", wcfg, "/F", (home_ / "a.tvx").string()})) << ReadFile(Log());
     EXPECT_THAT(Hive(), HasSubstr("\"Minutes\"=dword:00000021"));
 
-    tavlet.Terminate();
-    EXPECT_EQ(tavlet.Wait(10000), 0);
+    Terminate();
+    EXPECT_EQ(desk_.Tavlet()->Wait(10000), 0);
     const std::string log = ReadFile(Log());
     const char* const order[] = {"Start: ShutdownQuery",
                                  "ShutdownQuery: before Close",
@@ -152,13 +100,20 @@ TEST_F(TavletShellOnX, ImportsAtStartAndClosesInOrderWhenTheSessionEnds) {
 }
 
 TEST_F(TavletShellOnX, ASecondStartHandsItsFilesToTheFirst) {
-    Program first({TAVLET, "/HIDE", "/F", (home_ / "a.tvx").string()});
-    ASSERT_TRUE(Started());
-    Program second({TAVLET, "/F", (home_ / "b.tvx").string(), "/SOL"});
+    ASSERT_TRUE(Start({"/HIDE", "/F", (home_ / "a.tvx").string()}));
+    ChildProcess second({TAVLET, "/F", (home_ / "b.tvx").string(), "/SOL"});
     EXPECT_EQ(second.Wait(5000), 0);
+    // The second found the first's hook record in use and left it alone.
+    const std::string record =
+        tavlets::platform::x11::HookSharedObjectNameFor(desk_.Display().c_str());
+    const int fd = shm_open(record.c_str(), O_RDONLY, 0);
+    EXPECT_GE(fd, 0) << "the second start removed the first's hook record";
+    if (fd >= 0) {
+        ::close(fd);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    first.Terminate();
-    EXPECT_EQ(first.Wait(10000), 0);
+    Terminate();
+    EXPECT_EQ(desk_.Tavlet()->Wait(10000), 0);
     // The first opened b.tvx and kept it in its list; "/SOL" of the second was not applied.
     EXPECT_THAT(Hive(), HasSubstr("b.tvx"));
     EXPECT_THAT(Hive(), HasSubstr("\"Solitary Usage\"=dword:00000000"));

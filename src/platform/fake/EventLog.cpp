@@ -16,14 +16,17 @@ std::string EventLog::Line(const Event& event) {
         return "sleep " + std::to_string(event.value);
     case EventKind::Clipboard:
         return "clipboard " + event.text;
+    case EventKind::Flush:
+        return "flush";
     }
     return "?";
 }
 
-std::vector<std::string> EventLog::Lines(bool withPumps) const {
+std::vector<std::string> EventLog::Lines(bool withPumps, bool withFlushes) const {
     std::vector<std::string> lines;
     for (const Event& event : events_) {
-        if (event.kind != EventKind::Pump || withPumps) {
+        if ((event.kind != EventKind::Pump || withPumps) &&
+            (event.kind != EventKind::Flush || withFlushes)) {
             lines.push_back(Line(event));
         }
     }

@@ -17,6 +17,7 @@ enum class EventKind {
     Pump,      // pending messages processed once
     Sleep,     // value = milliseconds
     Clipboard, // text = what was put there (rich: "rtf:" + the document)
+    Flush,     // the key events held back in a batch were sent
 };
 
 struct Event {
@@ -36,8 +37,9 @@ public:
     void Clear() { events_.clear(); }
 
     // The events as short texts: "down 8", "up 8", "delay 300", "pump",
-    // "sleep 0", "clipboard abc". Pumps are left out unless asked for.
-    std::vector<std::string> Lines(bool withPumps = false) const;
+    // "sleep 0", "clipboard abc", "flush". Pumps and flushes are left out
+    // unless asked for.
+    std::vector<std::string> Lines(bool withPumps = false, bool withFlushes = false) const;
     // Only the key events.
     std::vector<std::string> Keys() const;
     // Number of key-down events of one key.

@@ -10,6 +10,22 @@ using platform::VirtualKey;
 void FakeKeySender::SendKey(VirtualKey key, bool up) {
     log_.Add(up ? EventKind::KeyUp : EventKind::KeyDown, key);
     injected_[key] = !up;
+    if (batch_ > 0) {
+        ++heldBack_;
+    }
+}
+
+void FakeKeySender::EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        Flush();
+    }
+}
+
+void FakeKeySender::Flush() {
+    if (heldBack_ > 0) {
+        heldBack_ = 0;
+        log_.Add(EventKind::Flush);
+    }
 }
 
 bool FakeKeySender::UserHolds(VirtualKey key, bool countPoll) {

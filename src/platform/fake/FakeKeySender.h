@@ -21,6 +21,13 @@ public:
     bool CapsLockOn() override { return capsLock_; }
     std::optional<platform::KeyScan> ScanChar(char c) override;
     void PrepareText(std::string_view text) override { prepared_.emplace_back(text); }
+    // Batches as a backend that holds events back: the log shows a "flush"
+    // where the held events would go out (Flush, the end of the outer batch).
+    void BeginBatch() override { ++batch_; }
+    void EndBatch() override;
+    void Flush() override;
+    // Key events sent in a batch and not flushed yet.
+    int HeldBack() const { return heldBack_; }
 
     // The runs of text announced with PrepareText, in order.
     const std::vector<std::string>& Prepared() const { return prepared_; }
@@ -52,6 +59,8 @@ private:
     std::map<char, std::optional<platform::KeyScan>> layout_;
     bool capsLock_ = false;
     int polls_ = 0;
+    int batch_ = 0;
+    int heldBack_ = 0;
     std::vector<std::string> prepared_;
 };
 

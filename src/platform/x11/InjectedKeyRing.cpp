@@ -58,4 +58,8 @@ bool InjectedKeyRing::Empty() const {
     return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
 }
 
+std::uint32_t InjectedKeyRing::Pending() const {
+    return tail_.load(std::memory_order_acquire) - head_.load(std::memory_order_acquire);
+}
+
 } // namespace tavlets::platform::x11

@@ -19,7 +19,9 @@ struct InjectedKey {
 
 class InjectedKeyRing {
 public:
-    static constexpr std::uint32_t Capacity = 4096;
+    // Room for the keys of some 7,000 characters that the sender may be
+    // ahead of the listener.
+    static constexpr std::uint32_t Capacity = 16384;
     // An entry the server never delivered (a failed injection) is dropped
     // when it is this old, so it cannot shadow a user's key for long.
     static constexpr std::uint32_t StaleMs = 2000;
@@ -35,6 +37,8 @@ public:
     void Clear();
 
     bool Empty() const;
+    // Entries the reader has not taken yet.
+    std::uint32_t Pending() const;
 
 private:
     static std::uint32_t Pack(const InjectedKey& k);

@@ -96,6 +96,7 @@ X11KeySender::~X11KeySender() {
 }
 
 void X11KeySender::Wait(std::chrono::microseconds t) {
+    XFlush(display_);
     if (options_.Wait) {
         options_.Wait(t);
     } else {
@@ -104,7 +105,8 @@ void X11KeySender::Wait(std::chrono::microseconds t) {
 }
 
 void X11KeySender::PumpEvents() {
-    while (XPending(display_) > 0) {
+    // What has arrived, without sending what a batch holds back.
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent ev;
         XNextEvent(display_, &ev);
         if (ev.type == MappingNotify) {
@@ -156,11 +158,18 @@ void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
     if (shared_) {
         // The hook's listener takes the keys off the ring as the server
         // reports them; when it is that far behind, let it catch up rather
-        // than send a key it would take for the user's.
+        // than send a key it would take for the user's. It catches up as fast
+        // as the target takes its keys: wait until half the ring is free, not
+        // for one entry at a time, which would send one key per wait.
         const InjectedKey injected{std::uint8_t(key), press, end, MonotonicMs()};
-        for (int tries = 0; !shared_->Injected.Push(injected) && tries < 1000; ++tries) {
+        if (!shared_->Injected.Push(injected)) {
             XSync(display_, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int tries = 0;
+                 tries < 10000 && shared_->Injected.Pending() > InjectedKeyRing::Capacity / 2;
+                 ++tries) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            shared_->Injected.Push(injected);
         }
     }
     XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
@@ -210,9 +219,22 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
             InjectVirtualKey(out.Key, out.Up);
         }
     }
-    // Sent at once, without waiting for the server's answer: the server takes
-    // the events in order, and what needs its state (key states, mapping
-    // changes) asks it and so waits for everything sent before.
+    // Sent without waiting for the server's answer: the server takes the
+    // events in order, and what needs its state (key states, mapping
+    // changes) asks it and so waits for everything sent before. In a batch
+    // they are sent with the next ones.
+    if (batch_ == 0) {
+        XFlush(display_);
+    }
+}
+
+void X11KeySender::EndBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        XFlush(display_);
+    }
+}
+
+void X11KeySender::Flush() {
     XFlush(display_);
 }
 
@@ -364,6 +386,21 @@ bool X11KeySender::IsKeyDown(VirtualKey key) {
 
 bool X11KeySender::IsKeyDownLogical(VirtualKey key) {
     return IsKeyDown(key);
+}
+
+std::uint32_t X11KeySender::KeysDown(std::span<const VirtualKey> keys) {
+    PumpEvents();
+    char state[32] = {};
+    XQueryKeymap(display_, state);
+    std::uint32_t down = 0;
+    for (std::size_t i = 0; i < keys.size() && i < 32; ++i) {
+        bool isDown = keys[i] == vk::Menu && composer_.AltDown();
+        for (xkb_keycode_t code : KeycodesOfVirtualKey(keys[i])) {
+            isDown = isDown || (code < 256 && (state[code / 8] & (1 << (code % 8))));
+        }
+        down |= isDown ? 1u << i : 0u;
+    }
+    return down;
 }
 
 bool X11KeySender::CapsLockOn() {

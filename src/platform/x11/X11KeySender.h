@@ -63,6 +63,16 @@ public:
     bool CapsLockOn() override;
     std::optional<KeyScan> ScanChar(char c) override;
     void PrepareText(std::string_view text) override;
+    std::uint32_t KeysDown(std::span<const VirtualKey> keys) override;
+    std::uint32_t KeysDownLogical(std::span<const VirtualKey> keys) override {
+        return KeysDown(keys);
+    }
+    // In a batch the events wait in the connection's buffer until the batch
+    // ends, a wait or a question to the server comes, or the buffer is full:
+    // one write for many keys instead of one for each.
+    void BeginBatch() override { ++batch_; }
+    void EndBatch() override;
+    void Flush() override;
 
     // Types one Unicode character (press and release, with the modifiers it needs).
     void TypeCharacter(char32_t c);
@@ -97,6 +107,7 @@ private:
     xkb_keycode_t endKeycode_ = 0;
     std::array<bool, 256> down_{};
     char32_t scanned_ = 0;
+    int batch_ = 0;
 };
 
 } // namespace tavlets::platform::x11

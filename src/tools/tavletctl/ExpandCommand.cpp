@@ -89,6 +89,7 @@ std::string Readable(const std::vector<fake::Event>& events, std::size_t from) {
             add("clipboard \"" + Printable(e.text) + "\"");
             break;
         case EventKind::Pump:
+        case EventKind::Flush:
             break;
         }
     }
@@ -147,7 +148,13 @@ int RunExpand(const std::vector<std::string>& args) {
         intake.IncomingTVKey(static_cast<std::uint8_t>(c));
         // The hook library clears InUse when the end-of-playback key reaches it.
         platform::StoreFlag(fake.hook.Data().InUse, 0);
-        const auto& events = fake.log.Events();
+        // Where held-back keys went out is no business of this listing.
+        std::vector<fake::Event> events;
+        for (const fake::Event& e : fake.log.Events()) {
+            if (e.kind != EventKind::Flush) {
+                events.push_back(e);
+            }
+        }
         if (events.empty()) {
             continue;
         }
