@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
@@ -43,6 +44,32 @@ constexpr MiscKey kMiscKeys[] = {
 };
 
 constexpr int kFontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// Whether the selection, or with nothing selected the caret's format, is
+// already shown at the point size; characters without a size of their own
+// take the box's font.
+bool AllOfSize(const QTextEdit& box, int size) {
+    const auto sizeOf = [&box](const QTextCharFormat& format) {
+        return format.fontPointSize() > 0 ? format.fontPointSize() : box.font().pointSizeF();
+    };
+    const QTextCursor cursor = box.textCursor();
+    if (!cursor.hasSelection()) {
+        return sizeOf(box.currentCharFormat()) == size;
+    }
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = box.document()->findBlock(start);
+         block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() < end && fragment.position() + fragment.length() > start &&
+                sizeOf(fragment.charFormat()) != size) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 struct NamedColour {
     const char* name;
@@ -400,7 +427,8 @@ void TfrmEditor::ConnectCommands() {
     connect(mmKeys, &QTextEdit::cursorPositionChanged, this, &TfrmEditor::UpdateFormatControls);
     connect(mmKeys, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
         UpdateEditCommands();
-        ReplacementMenu->popup(mmKeys->mapToGlobal(pos));
+        // The position comes in the coordinates of the box's viewport.
+        ReplacementMenu->popup(mmKeys->viewport()->mapToGlobal(pos));
     });
     connect(mmNotes, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_) {
@@ -551,7 +579,7 @@ void TfrmEditor::ApplyFontSize() {
     if (!ok || size <= 0) {
         size = 8;
     }
-    if (mmKeys->currentCharFormat().fontPointSize() == size) {
+    if (AllOfSize(*mmKeys, size)) {
         return;
     }
     ApplyCharFormat([size](QTextCharFormat& f) { f.setFontPointSize(size); });

@@ -1,11 +1,12 @@
 // The tavlet editor on real widgets over a real tavlet file: new mode and the
 // close question, the name box, the playback bar, saving, rich and plain text,
-// import, export and printing.
+// import, export and printing, and what the next editor gets back.
 
 #include "EditorFixture.h"
 
 #include "DocumentToRtf.h"
 #include "RtfToDocument.h"
+#include "TToolbarStore.h"
 
 #include "common/RtfReader.h"
 #include "common/TCodePage.h"
@@ -367,6 +368,87 @@ TEST_F(EditorTest, PrintsToPdf) {
     const std::size_t count = bytes.str().find("/Count ");
     ASSERT_NE(count, std::string::npos);
     EXPECT_GE(std::stoi(bytes.str().substr(count + 7)), 2);
+}
+
+// Where the editor stood and how its toolbar was laid out come back in the
+// next editor, after the settings were read afresh as in a new run.
+TEST_F(EditorTest, WindowPositionAndToolbarLayoutComeBackInTheNextEditor) {
+    TfrmEditor& first = NewEditor();
+    const QRect fresh = first.geometry();
+    EXPECT_EQ(first.toolBarArea(first.MainToolbar), Qt::TopToolBarArea);
+    const QRect placed(fresh.left() + 37, fresh.top() + 23, 611, 377);
+    first.setGeometry(placed);
+    first.addToolBar(Qt::LeftToolBarArea, first.MainToolbar);
+    prompt.ScriptAnswer(PromptAnswer::No); // a new tavlet starts modified
+    ASSERT_TRUE(first.close());
+    ASSERT_NE(placed, fresh);
+    editor.reset();
+    EXPECT_TRUE(ui::TToolbarStore(*config).Load(ui::TToolbarOwner::Editor).has_value());
+
+    config = std::make_unique<config::TConfigManager>(Context());
+    config->ReadPrefLocation();
+    config->LoadSettings(0);
+    SetCurrent(DataPath("one.tvx"), -2);
+    TfrmEditor& again = EditEditor(AddTavlet("sig"));
+    EXPECT_EQ(again.geometry(), placed);
+    EXPECT_EQ(again.toolBarArea(again.MainToolbar), Qt::LeftToolBarArea);
+    EXPECT_TRUE(prompt.AllAnswersUsed());
+}
+
+// The name box holds 32 characters as the file stores them, so a name of 32
+// accented letters is saved whole without a question.
+TEST_F(EditorTest, ANameOfThirtyTwoStoredCharactersIsSavedWithoutAQuestion) {
+    TfrmEditor& e = NewEditor();
+    e.edtName->setText(QString(40, QChar(u'x')));
+    EXPECT_EQ(e.edtName->text().size(), 32);
+    e.edtName->setText(QString(32, QChar(0xE9)));
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_TRUE(prompt.Asked().empty());
+    EXPECT_EQ(Load(e.RecordId()).head.Name.Str(), std::string(32, '\xe9'));
+}
+
+// A longer name cannot be typed into the box; the limit is lifted here to
+// reach the question the save asks before it cuts such a name to 32.
+TEST_F(EditorTest, AnOverLongNameAsksAndIsSavedCutOnlyOnYes) {
+    const std::string longName = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    const std::string question =
+        "Your original tavlet is more than 32 characters.\r\nIf you continue to save, your "
+        "tavlet will be truncated.\r\n\r\nDo you want to continue?";
+    TfrmEditor& e = NewEditor();
+    e.edtName->setMaxLength(64);
+    e.edtName->setText(QString::fromStdString(longName));
+    e.mmKeys->setPlainText("text");
+
+    prompt.ScriptAnswer(PromptAnswer::No);
+    EXPECT_FALSE(e.SaveEditedTavlet());
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Tavlet Too Long");
+    EXPECT_EQ(prompt.Asked()[0].text, question);
+    EXPECT_EQ(prompt.Asked()[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompt.Asked()[0].icon, PromptIcon::Warning);
+    EXPECT_TRUE(e.Modified());
+    EXPECT_TRUE(e.NewMode());
+    EXPECT_EQ(TavletCount(), 0);
+    EXPECT_EQ(typedBufferCleared, 0);
+
+    // Closing: Yes to saving, then No to the cut, keeps the editor open.
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    prompt.ScriptAnswer(PromptAnswer::No);
+    EXPECT_FALSE(e.close());
+    EXPECT_TRUE(e.isVisible());
+    ASSERT_EQ(prompt.Asked().size(), 3u);
+    EXPECT_EQ(prompt.Asked()[1].caption, "Confirm Save");
+    EXPECT_EQ(prompt.Asked()[2].caption, "Tavlet Too Long");
+    EXPECT_EQ(TavletCount(), 0);
+
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    ASSERT_TRUE(e.SaveEditedTavlet());
+    EXPECT_EQ(prompt.Asked().back().caption, "Tavlet Too Long");
+    EXPECT_EQ(TavletCount(), 1);
+    EXPECT_EQ(Load(e.RecordId()).head.Name.Str(), longName.substr(0, 32));
+    EXPECT_EQ(Load(e.RecordId()).text, "text");
+    EXPECT_FALSE(e.Modified());
+    EXPECT_TRUE(prompt.AllAnswersUsed());
 }
 
 } // namespace

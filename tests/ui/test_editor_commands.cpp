@@ -1,6 +1,6 @@
 // The editor's menu items and buttons that open a dialog, on real widgets:
 // each dialog's result lands in the replacement box or in the tavlet, and is
-// saved with it.
+// saved with it; and the pop-up menu over the replacement box.
 
 #include "EditorFixture.h"
 
@@ -20,9 +20,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -338,6 +341,70 @@ TEST_F(EditorTest, FindFindAgainAndSearchAndReplaceWorkOnTheReplacement) {
     EXPECT_TRUE(e.Modified());
     ASSERT_TRUE(e.SaveEditedTavlet());
     EXPECT_EQ(Load(e.RecordId()).text, "1 two\r\ntwo 1");
+}
+
+// A right click in the replacement box shows Undo, Cut, Copy, Paste, Delete |
+// Select All at the pointer, enabled for what there is to do, and each item
+// acts on the replacement.
+TEST_F(EditorTest, RightClickInTheReplacementShowsEditItemsAtThePointerThatAct) {
+    TfrmEditor& e = EditEditor(AddTavlet("sig", "one two"));
+    const auto select = [&e](int from, int to) {
+        QTextCursor cursor = e.mmKeys->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        e.mmKeys->setTextCursor(cursor);
+    };
+    QMenu& menu = *e.ReplacementMenu;
+    const auto rightClick = [&e, &menu] {
+        const QPoint at(30, 12);
+        const QPoint global = e.mmKeys->viewport()->mapToGlobal(at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, global);
+        QApplication::sendEvent(e.mmKeys->viewport(), &event);
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(menu.pos(), global);
+        std::string enabled;
+        for (QAction* a : menu.actions()) {
+            enabled += a->isSeparator() ? "| " : a->isEnabled() ? "1 " : "0 ";
+        }
+        menu.hide();
+        return enabled;
+    };
+    const auto item = [&menu](const char* text) -> QAction& {
+        for (QAction* a : menu.actions()) {
+            if (a->text() == text) {
+                return *a;
+            }
+        }
+        ADD_FAILURE() << text << " is not in the menu";
+        return *menu.actions().front();
+    };
+    std::string items;
+    for (QAction* a : menu.actions()) {
+        items += a->isSeparator() ? "| " : a->text().toStdString() + " ";
+    }
+    EXPECT_EQ(items, "&Undo Cu&t &Copy &Paste &Delete | Select &All ");
+
+    select(4, 7);
+    EXPECT_EQ(rightClick(), "0 1 1 1 1 | 1 ");
+    item("&Copy").trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "two");
+    e.mmKeys->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(rightClick(), "0 0 0 1 0 | 1 ");
+    item("&Paste").trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "twoone two");
+    EXPECT_TRUE(e.Modified());
+    EXPECT_EQ(rightClick(), "1 0 0 1 0 | 1 ");
+    item("&Undo").trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "one two");
+    select(0, 4);
+    item("&Delete").trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "two");
+    item("Select &All").trigger();
+    EXPECT_EQ(e.mmKeys->textCursor().selectedText(), "two");
+    item("Cu&t").trigger();
+    EXPECT_EQ(e.mmKeys->toPlainText(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "two");
+    EXPECT_EQ(rightClick(), "1 0 0 1 0 | 0 ");
 }
 
 } // namespace
