@@ -12,6 +12,8 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # the Qt programs
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # fonts for the widget tests (the editor's font box needs more than one family)
+    fonts-dejavu-core
     # locale names and date formats
     libicu-dev
     # the configuration file (XML)
