@@ -370,9 +370,9 @@ void TTavletApp::CreateMainWindow() {
                 debugLog_->LogIt(line);
             }
         });
-    window_ = std::make_unique<ui::TMainWin>(ui::TMainWinContext{*database_, databaseSettings_,
-                                                                 *config_, prompt_, o.Browse,
-                                                                 o.BrowseAll, "", network_.get()});
+    window_ = std::make_unique<ui::TMainWin>(
+        ui::TMainWinContext{*database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll,
+                            config::kProgramFileVersion, network_.get()});
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
     const auto editorContext = [this] {
         return ui::TEditorContext{*database_,

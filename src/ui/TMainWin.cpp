@@ -544,13 +544,20 @@ void TMainWin::SavePositions() {
 
 void TMainWin::SaveToolbarLayout() {
     const QByteArray state = saveState();
+    // The layout is read back only by this version or one that knows its form.
+    ctx_.Config.WriteVersion(ctx_.ProgramVersion);
     TToolbarStore(ctx_.Config)
         .Save(TToolbarOwner::MainWin, std::string(state.constData(), std::size_t(state.size())));
 }
 
 void TMainWin::LoadToolbarLayout() {
     TToolbarStore store(ctx_.Config);
-    store.CheckVersion(ctx_.Config.ReadVersion(), ctx_.ProgramVersion);
+    // The version that ran last (and saved the layouts) is kept, the running
+    // one recorded in its place.
+    const std::string recorded = ctx_.Config.WriteVersion(ctx_.ProgramVersion);
+    if (!ctx_.ProgramVersion.empty()) {
+        store.CheckVersion(recorded, ctx_.ProgramVersion);
+    }
     if (const auto layout = store.Load(TToolbarOwner::MainWin)) {
         restoreState(QByteArray(layout->data(), qsizetype(layout->size())));
     }

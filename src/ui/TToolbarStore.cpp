@@ -93,8 +93,13 @@ void TToolbarStore::Delete(TToolbarOwner owner) {
 }
 
 bool TToolbarStore::CheckVersion(const std::string& recorded, const std::string& running) {
+    // Layouts from before 3.2.2.7 are in a form later versions no longer read;
+    // a program older than that reads its own layouts, so the floor only
+    // applies from that version on.
+    const char* const oldestReadable = "3.2.2.7";
     const bool newer = config::CompareVersions(recorded, running) == 3;
-    const bool older = config::CompareVersions(recorded, "3.2.2.7") == 1;
+    const bool older = config::CompareVersions(running, oldestReadable) != 1 &&
+                       config::CompareVersions(recorded, oldestReadable) == 1;
     if (!newer && !older) {
         return false;
     }

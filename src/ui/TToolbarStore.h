@@ -23,7 +23,8 @@ public:
     void Delete(TToolbarOwner owner);
 
     // Deletes both stored layouts when the recorded version is higher than the
-    // running one or lower than 3.2.2.7; true when it deleted them.
+    // running one, or lower than 3.2.2.7 while the running one is not; true
+    // when it deleted them.
     bool CheckVersion(const std::string& recorded, const std::string& running);
 
     // The file used with the file locations.

@@ -71,12 +71,15 @@ protected:
 
     // network: the lock check around edits (none by default); windowPrompt:
     // what the window asks through instead of the fixture's script.
+    // The version the next window runs as.
+    std::string version = "3.2.2.7";
+
     ui::TMainWin& MakeWindow(bool browse = false, bool browseAll = false,
                              ui::TNetworkGuard* network = nullptr,
                              UserPrompt* windowPrompt = nullptr) {
         window = std::make_unique<ui::TMainWin>(ui::TMainWinContext{
             *database, settings, *config, windowPrompt != nullptr ? *windowPrompt : prompt, browse,
-            browseAll, "3.2.2.7", network});
+            browseAll, version, network});
         window->show();
         return *window;
     }

@@ -276,6 +276,38 @@ TEST_F(MainWinTest, StoredLayoutsAreDroppedForAnotherVersion) {
     }
 }
 
+TEST_F(MainWinTest, LayoutSavedByAnotherVersionIsDroppedWhenTheWindowIsBuilt) {
+    // Each row: the version that saves a layout, the version that starts next,
+    // whether the layout survives.
+    struct Case {
+        const char* saved;
+        const char* next;
+        bool kept;
+    } cases[] = {{"3.0.0.0", "3.0.0.0", true},
+                 {"3.0.0.0", "3.0.0.1", true},
+                 {"3.0.0.1", "3.0.0.0", false},
+                 {"3.2.2.6", "3.2.2.7", false},
+                 {"3.2.2.7", "3.2.3.0", true}};
+    for (const Case& c : cases) {
+        version = c.saved;
+        ui::TMainWin& first = MakeWindow();
+        first.addToolBar(Qt::LeftToolBarArea, first.MainToolbar());
+        first.SaveOnClose();
+        EXPECT_EQ(config->ReadVersion(), c.saved);
+        window.reset();
+
+        version = c.next;
+        ui::TMainWin& next = MakeWindow();
+        EXPECT_EQ(next.toolBarArea(next.MainToolbar()),
+                  c.kept ? Qt::LeftToolBarArea : Qt::TopToolBarArea)
+            << c.saved << " -> " << c.next;
+        EXPECT_EQ(ui::TToolbarStore(*config).Load(ui::TToolbarOwner::MainWin).has_value(), c.kept)
+            << c.saved << " -> " << c.next;
+        EXPECT_EQ(config->ReadVersion(), c.next);
+        window.reset();
+    }
+}
+
 TEST_F(MainWinTest, LayoutLivesInAFileBesideTheSettingsWithTheFileLocation) {
     SetLocation(1);
     config = std::make_unique<config::TConfigManager>(Context());
