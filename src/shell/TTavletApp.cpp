@@ -374,6 +374,7 @@ void TTavletApp::CreateMainWindow() {
         ui::TMainWinContext{*database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll,
                             config::kProgramFileVersion, network_.get()});
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
+    connect(window_.get(), &ui::TMainWin::ReloadRequested, this, &TTavletApp::Reload);
     const auto editorContext = [this] {
         return ui::TEditorContext{*database_,
                                   *config_,

@@ -187,8 +187,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
     MarkComing(C::RestoreAssociations, QStringLiteral("File association"));
     MarkComing(C::RestoreDefaults, QStringLiteral("The defaults tool"));
-    MarkComing(C::ImportConfiguration, QStringLiteral("The configuration file"));
-    MarkComing(C::ExportConfiguration, QStringLiteral("The configuration file"));
     MarkComing(C::HelpContents, QStringLiteral("The help file"));
     MarkComing(C::QuickStart, QStringLiteral("The help file"));
     MarkComing(C::Tutorial, QStringLiteral("The help file"));
@@ -348,6 +346,10 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::Enable), &QAction::triggered, this, &TMainWin::ToggleEnabled);
     connect(Action(C::Find), &QAction::triggered, this, &TMainWin::ShowFind);
     connect(Action(C::FindNext), &QAction::triggered, this, [this] { FindNext(); });
+    connect(Action(C::ImportConfiguration), &QAction::triggered, this,
+            &TMainWin::ImportConfiguration);
+    connect(Action(C::ExportConfiguration), &QAction::triggered, this,
+            &TMainWin::ExportConfiguration);
 
     connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
     connect(tree_, &TCategoryTreeView::TavletsChanged, this, [this](int fileIndex) {

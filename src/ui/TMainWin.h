@@ -33,6 +33,10 @@
 #include <string>
 #include <vector>
 
+namespace tavlets::config {
+class TConfigFile;
+}
+
 namespace tavlets::ui {
 
 // The commands of the menus and the toolbar.
@@ -144,6 +148,12 @@ public:
     void RestorePositions();
     void RestoreToolbarsAndPositions();
 
+    // The configuration file: every setting written to a file the user
+    // chooses, or read from one (then the program reloads its settings and
+    // files).
+    void ImportConfiguration();
+    void ExportConfiguration();
+
     // The window's state.
     const TMemRecArray& ViewRecords() const { return viewRecords_; }
     bool FileWritable() const { return fileWritable_; }
@@ -180,6 +190,9 @@ signals:
     void RestoreHooksRequested();
     // The set of open files or their tavlets changed (the engine reloads).
     void FilesChanged();
+    // The settings are to be read again: 2 after a configuration import (the
+    // files are opened again as well).
+    void ReloadRequested(int wParam);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -203,6 +216,7 @@ private:
     void DetectNetworkDrive();
     void SaveFileSettings();
     bool Editable() const;
+    config::TConfigFile ConfigurationFile();
     // The selected rows' tavlets, in row order, as the list shows them now.
     struct RowTavlet {
         std::int32_t Id = -1;

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QToolButton>
+
+#include <filesystem>
 
 namespace tavlets::testing {
 namespace {
@@ -197,8 +200,7 @@ TEST_F(MainWinTest, MenusHoldTheirItemsInOrderWithSeparators) {
 
     // Items whose part is not there yet are present, disabled, and say so.
     for (MainCommand c : {MainCommand::Preferences, MainCommand::Backup, MainCommand::BugReporter,
-                          MainCommand::ImportConfiguration, MainCommand::RestoreAssociations,
-                          MainCommand::Add, MainCommand::Edit}) {
+                          MainCommand::RestoreAssociations, MainCommand::Add, MainCommand::Edit}) {
         EXPECT_FALSE(Enabled(c)) << w.Action(c)->text().toStdString();
         EXPECT_TRUE(w.Action(c)->toolTip().contains(QStringLiteral("coming")));
     }
@@ -320,6 +322,52 @@ TEST_F(MainWinTest, LayoutLivesInAFileBesideTheSettingsWithTheFileLocation) {
     EXPECT_EQ(store.Load(ui::TToolbarOwner::MainWin), std::string("\0\1layout", 8));
     store.Delete(ui::TToolbarOwner::MainWin);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
+} // namespace tavlets::testing
+
+namespace tavlets::testing {
+namespace {
+
+TEST_F(MainWinTest, ProgramConfigurationIsWrittenToAChosenFileAndReadBack) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    ASSERT_TRUE(Enabled(MainCommand::ImportConfiguration));
+    ASSERT_TRUE(Enabled(MainCommand::ExportConfiguration));
+
+    config->SetInteger("Minutes", 37);
+    const std::string saved = dir.Path("saved");
+    prompt.ScriptFile(saved); // no extension: ".wcfg" is added
+    w.Action(MainCommand::ExportConfiguration)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(saved + ".wcfg"));
+    EXPECT_EQ(prompt.FileDialogs().back().caption, "Export Program Settings");
+    EXPECT_TRUE(prompt.FileDialogs().back().forSaving);
+    EXPECT_EQ(prompt.FileDialogs().back().filter,
+              "Configuration Files (*.wcfg)|*.wcfg|All Files (*.*)|*.*");
+
+    config->SetInteger("Minutes", 5);
+    config->SaveSettings(0);
+    QSignalSpy reload(&w, &ui::TMainWin::ReloadRequested);
+    prompt.ScriptFile(saved + ".wcfg");
+    w.Action(MainCommand::ImportConfiguration)->trigger();
+    EXPECT_EQ(prompt.FileDialogs().back().caption, "Import Program Settings");
+    EXPECT_FALSE(prompt.FileDialogs().back().forSaving);
+    EXPECT_EQ(config->Integer("Minutes"), 37);
+    ASSERT_EQ(reload.count(), 1);
+    EXPECT_EQ(reload.at(0).at(0).toInt(), 2);
+
+    // A cancelled dialog does nothing.
+    prompt.ScriptFile(std::nullopt);
+    w.Action(MainCommand::ImportConfiguration)->trigger();
+    EXPECT_EQ(reload.count(), 1);
+    EXPECT_TRUE(prompt.AllAnswersUsed());
+}
+
+TEST_F(MainWinTest, ConfigurationImportIsDisabledInBrowseAllMode) {
+    OpenFiles({"one.tvx"});
+    MakeWindow(false, true);
+    EXPECT_FALSE(Enabled(MainCommand::ImportConfiguration));
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+// The main window's Tools commands on the whole program: the configuration
+// file written and read.
+
+#include "TMainWin.h"
+
+#include "config/ConfigTypes.h"
+#include "config/Globals.h"
+#include "config/TConfigFile.h"
+
+#include <QGuiApplication>
+
+#include <filesystem>
+
+namespace tavlets::ui {
+
+namespace {
+
+const char* const kConfigFilter = "Configuration Files (*.wcfg)|*.wcfg|All Files (*.*)|*.*";
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+config::TConfigFile TMainWin::ConfigurationFile() {
+    config::Globals& globals = ctx_.Config.GetGlobals();
+    return config::TConfigFile(
+        ctx_.Config, globals.Files(), ctx_.Prompt, config::kProgramFileVersion,
+        config::TConfigFile::SystemVersionText(globals.System().OsRelease()));
+}
+
+void TMainWin::ImportConfiguration() {
+    if (ctx_.BrowseAllMode) {
+        return;
+    }
+    FileChoice choice;
+    choice.caption = "Import Program Settings";
+    choice.filter = kConfigFilter;
+    const std::optional<std::string> chosen = ctx_.Prompt.ChooseFile(choice);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    {
+        WaitCursor wait;
+        ConfigurationFile().ImportConfig(*chosen);
+    }
+    emit ReloadRequested(2); // settings and files again, as the file says
+}
+
+void TMainWin::ExportConfiguration() {
+    FileChoice choice;
+    choice.caption = "Export Program Settings";
+    choice.filter = kConfigFilter;
+    choice.forSaving = true;
+    const std::optional<std::string> chosen = ctx_.Prompt.ChooseFile(choice);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    std::string path = *chosen;
+    if (std::filesystem::path(path).extension().empty()) {
+        path += ".wcfg";
+    }
+    SaveOnClose(); // the positions and layouts as they are now go into the file
+    WaitCursor wait;
+    ConfigurationFile().ExportConfig(path);
+}
+
+} // namespace tavlets::ui
