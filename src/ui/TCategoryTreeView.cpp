@@ -3,6 +3,7 @@
 #include "TCategoryTreeView.h"
 
 #include "TTavletDragData.h"
+#include "TWaitCursor.h"
 #include "TfrmNewCat.h"
 
 #include "common/TCatRec.h"
@@ -16,7 +17,6 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QDrag>
-#include <QGuiApplication>
 #include <QIODevice>
 #include <QMenu>
 #include <QMimeData>
@@ -80,14 +80,6 @@ void CollectSubtree(const TCatArray& cats, std::int32_t id, std::unordered_set<s
     }
     out.push_back(id);
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -459,7 +451,7 @@ bool TCategoryTreeView::DropTavlets(const QMimeData* mime, QTreeWidgetItem* targ
     const int fileIndex = FileOf(target);
     const std::string path = PathOfFile(fileIndex);
     const std::int32_t category = StateOf(target);
-    WaitCursor wait;
+    TWaitCursor wait;
     if (!db_.LockFile(path)) {
         db_.UnlockFile(path);
         return false;

@@ -2,6 +2,7 @@
 
 #include "TMainWin.h"
 #include "TTavletDragData.h"
+#include "TWaitCursor.h"
 #include "TavletRowText.h"
 #include "TfrmFindReplace.h"
 
@@ -10,7 +11,6 @@
 #include "platform/FileSystem.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalBlocker>
 
@@ -20,15 +20,6 @@ namespace {
 
 const char* const kDeleteErrorCaption = "Tavlets TMainWin.DeleteSelected";
 const char* const kEnableErrorCaption = "Tavlets TMainWin.ToggleEnabled";
-
-// Holds the wait cursor for a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -47,7 +38,7 @@ void TMainWin::RefreshView(bool rebuildTree) {
 }
 
 void TMainWin::LoadTavletList() {
-    WaitCursor wait;
+    TWaitCursor wait;
     const std::string current = CurrentFile();
     const config::TConfigManager& c = ctx_.Config;
     const int method = c.Integer("Sort Method");

@@ -2,12 +2,11 @@
 // file written and read.
 
 #include "TMainWin.h"
+#include "TWaitCursor.h"
 
 #include "config/ConfigTypes.h"
 #include "config/Globals.h"
 #include "config/TConfigFile.h"
-
-#include <QGuiApplication>
 
 #include <filesystem>
 
@@ -16,14 +15,6 @@ namespace tavlets::ui {
 namespace {
 
 const char* const kConfigFilter = "Configuration Files (*.wcfg)|*.wcfg|All Files (*.*)|*.*";
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -46,7 +37,7 @@ void TMainWin::ImportConfiguration() {
         return;
     }
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         ConfigurationFile().ImportConfig(*chosen);
     }
     emit ReloadRequested(2); // settings and files again, as the file says
@@ -66,7 +57,7 @@ void TMainWin::ExportConfiguration() {
         path += ".wcfg";
     }
     SaveOnClose(); // the positions and layouts as they are now go into the file
-    WaitCursor wait;
+    TWaitCursor wait;
     ConfigurationFile().ExportConfig(path);
 }
 

@@ -3,13 +3,8 @@
 //   editor_screenshot <plain.png> <rich.png>
 // Run it under xvfb-run for the pictures in docs/ (scripts/screenshots.sh).
 
+#include "SampleHome.h"
 #include "TfrmEditor.h"
-
-#include "config/TConfigManager.h"
-#include "platform/fake/FakeSystem.h"
-#include "platform/fake/ScriptedPrompt.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "store/TDatabase.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -17,7 +12,6 @@
 #include <QTimer>
 
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -84,29 +78,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tavlets-edshot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "Tavlets");
-    const std::string base = root.string() + "/";
-
-    platform::PosixFileSystem files;
-    fake::FakeFolders folders;
-    for (int csidl : {platform::csidl::Personal, platform::csidl::Desktop, platform::csidl::AppData,
-                      platform::csidl::LocalAppData, platform::csidl::CommonAppData,
-                      platform::csidl::CommonDocuments}) {
-        folders.folders[csidl] = base + "f" + std::to_string(csidl) + "/";
-    }
-    folders.temp = base + "tmp/";
-    fake::FakeSystemInfo system;
-    system.mounts = {{"/dev/sda1", "/", "ext4"}};
-    fake::ScriptedPrompt prompt;
-    config::TConfigManager config(config::ConfigContext{
-        files, folders, system, prompt, base + "prog/tavlet", base + "user.reg", base + "m.reg"});
-    config.ReadPrefLocation();
-    config.LoadSettings(0);
-
-    store::DatabaseSettings settings;
-    store::TDatabase db(files, prompt, settings);
+    testing::SampleHome sample("tavlets-edshot-");
+    store::TDatabase& db = sample.db;
+    config::TConfigManager& config = sample.config;
+    store::DatabaseSettings& settings = sample.settings;
+    fake::ScriptedPrompt& prompt = sample.prompt;
+    const std::string base = sample.Path("");
     const std::string work = base + "Tavlets/Work.tvx";
     db.CreateTavletFile(work);
     db.OpenTavletFiles({work});
@@ -135,6 +112,5 @@ int main(int argc, char** argv) {
         app.quit();
     });
     app.exec();
-    std::filesystem::remove_all(root);
     return result;
 }

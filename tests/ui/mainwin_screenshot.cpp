@@ -2,22 +2,15 @@
 // as a PNG: mainwin_screenshot <out.png>. Run it under xvfb-run for the picture
 // in docs/.
 
+#include "SampleHome.h"
 #include "TMainWin.h"
-
-#include "config/TConfigManager.h"
-#include "platform/fake/FakeSystem.h"
-#include "platform/fake/ScriptedPrompt.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "store/TDatabase.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <unistd.h>
 
 using namespace tavlets;
 
@@ -44,29 +37,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tavlets-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "Tavlets");
-    const std::string base = root.string() + "/";
-
-    platform::PosixFileSystem files;
-    fake::FakeFolders folders;
-    for (int csidl : {platform::csidl::Personal, platform::csidl::Desktop, platform::csidl::AppData,
-                      platform::csidl::LocalAppData, platform::csidl::CommonAppData,
-                      platform::csidl::CommonDocuments}) {
-        folders.folders[csidl] = base + "f" + std::to_string(csidl) + "/";
-    }
-    folders.temp = base + "tmp/";
-    fake::FakeSystemInfo system;
-    system.mounts = {{"/dev/sda1", "/", "ext4"}};
-    fake::ScriptedPrompt prompt;
-    config::TConfigManager config(config::ConfigContext{
-        files, folders, system, prompt, base + "prog/tavlet", base + "user.reg", base + "m.reg"});
-    config.ReadPrefLocation();
-    config.LoadSettings(0);
-
-    store::DatabaseSettings settings;
-    store::TDatabase db(files, prompt, settings);
+    testing::SampleHome sample("tavlets-shot-");
+    store::TDatabase& db = sample.db;
+    config::TConfigManager& config = sample.config;
+    store::DatabaseSettings& settings = sample.settings;
+    fake::ScriptedPrompt& prompt = sample.prompt;
+    const std::string base = sample.Path("");
     const std::string work = base + "Tavlets/Work.tvx";
     const std::string home = base + "Tavlets/Home.tvx";
     const std::string code = base + "Tavlets/Snippets.tvx";
@@ -106,6 +82,5 @@ int main(int argc, char** argv) {
         app.quit();
     });
     app.exec();
-    std::filesystem::remove_all(root);
     return result;
 }
