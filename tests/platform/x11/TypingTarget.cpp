@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x11_typing_target: no display\n");
         return 1;
     }
+    // Load Xlib's keyboard description now, as toolkits do at start-up. Xlib
+    // otherwise loads it at the first key it looks up, and a mapping change
+    // the server makes while that load is under way reaches this program
+    // neither as a mapping notification nor in the keymap it read: a key
+    // bound then would type nothing here, ever.
+    XKeysymToKeycode(d, XK_a);
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 400, 120, 1, 0, 0xffffff);
     if (argc > 3 && std::string(argv[3]) == "--wm-name-only") {
         char* list[] = {const_cast<char*>(title)};
