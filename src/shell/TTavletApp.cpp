@@ -332,6 +332,8 @@ bool TTavletApp::StartEngine() {
     connect(shell_.get(), &TShell::MenuCommand, window_.get(), [this](const QString& caption) {
         if (caption == QStringLiteral("Restore &Toolbars && Window Positions")) {
             window_->RestoreToolbarsAndPositions();
+        } else if (caption == QStringLiteral("Restore Program &Defaults...")) {
+            window_->RestoreDefaults();
         }
     });
 

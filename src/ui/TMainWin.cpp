@@ -186,7 +186,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::BugReporter, QStringLiteral("The bug reporter"));
     MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
     MarkComing(C::RestoreAssociations, QStringLiteral("File association"));
-    MarkComing(C::RestoreDefaults, QStringLiteral("The defaults tool"));
     MarkComing(C::HelpContents, QStringLiteral("The help file"));
     MarkComing(C::QuickStart, QStringLiteral("The help file"));
     MarkComing(C::Tutorial, QStringLiteral("The help file"));
@@ -350,6 +349,7 @@ void TMainWin::ConnectCommands() {
             &TMainWin::ImportConfiguration);
     connect(Action(C::ExportConfiguration), &QAction::triggered, this,
             &TMainWin::ExportConfiguration);
+    connect(Action(C::RestoreDefaults), &QAction::triggered, this, &TMainWin::RestoreDefaults);
 
     connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
     connect(tree_, &TCategoryTreeView::TavletsChanged, this, [this](int fileIndex) {

@@ -153,6 +153,9 @@ public:
     // files).
     void ImportConfiguration();
     void ExportConfiguration();
+    // Starts the defaults tool from the program folder with this window's id,
+    // or says that it is missing.
+    void RestoreDefaults();
 
     // The window's state.
     const TMemRecArray& ViewRecords() const { return viewRecords_; }

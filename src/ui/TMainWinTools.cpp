@@ -1,5 +1,5 @@
 // The main window's Tools commands on the whole program: the configuration
-// file written and read.
+// file written and read, and the defaults tool started.
 
 #include "TMainWin.h"
 #include "TWaitCursor.h"
@@ -8,6 +8,9 @@
 #include "config/Globals.h"
 #include "config/TConfigFile.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include <filesystem>
 
 namespace tavlets::ui {
@@ -15,6 +18,7 @@ namespace tavlets::ui {
 namespace {
 
 const char* const kConfigFilter = "Configuration Files (*.wcfg)|*.wcfg|All Files (*.*)|*.*";
+const char* const kDefaultsTool = "tvxdef";
 
 } // namespace
 
@@ -59,6 +63,27 @@ void TMainWin::ExportConfiguration() {
     SaveOnClose(); // the positions and layouts as they are now go into the file
     TWaitCursor wait;
     ConfigurationFile().ExportConfig(path);
+}
+
+void TMainWin::RestoreDefaults() {
+    if (ctx_.BrowseAllMode) {
+        return;
+    }
+    const std::string tool = ctx_.Config.GetGlobals().ProgramFolder() + kDefaultsTool;
+    const QString path = QString::fromStdString(tool);
+    if (!QFileInfo(path).isFile()) {
+        ctx_.Prompt.Ask("Error",
+                        "The file, \"" + tool + ",\" does not exist." + "\r\n" +
+                            "Please reinstall the program in order to recreate this file.",
+                        PromptButtons::Ok, PromptIcon::Error);
+        return;
+    }
+    // The tool tells this window to read the settings again when it is done.
+    const QStringList arguments{QString::number(winId())};
+    if (!QProcess::startDetached(path, arguments)) {
+        ctx_.Prompt.Ask("Error", "The file, \"" + tool + ",\" could not be started.",
+                        PromptButtons::Ok, PromptIcon::Error);
+    }
 }
 
 } // namespace tavlets::ui

@@ -235,6 +235,39 @@ TEST_F(Shell, TheDiagnosticsKeyLivesWhileTheProgramIsActive) {
     EXPECT_TRUE(window_.isVisible());
 }
 
+TEST_F(Shell, TrayToolsOfferTheMainMenusCommands) {
+    QMenu* tools = nullptr;
+    for (QAction* action : shell_.TrayMenu().actions()) {
+        if (action->text() == QStringLiteral("&Tools")) {
+            tools = action->menu();
+        }
+    }
+    ASSERT_NE(tools, nullptr);
+    QStringList captions;
+    for (QAction* action : tools->actions()) {
+        captions << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    EXPECT_EQ(captions.join(QLatin1Char(',')).toStdString(),
+              "&Restore Keyboard Hooks,Restore &File Associations,|,Restore Program &Defaults...,"
+              "Restore &Toolbars && Window Positions");
+
+    QSignalSpy hooks(&shell_, &TShell::RestoreHooksRequested);
+    QSignalSpy commands(&shell_, &TShell::MenuCommand);
+    tools->actions()[0]->trigger();
+    EXPECT_EQ(hooks.count(), 1);
+    // File association is not there yet: the item says so instead of doing nothing.
+    QAction* associations = tools->actions()[1];
+    EXPECT_FALSE(associations->isEnabled());
+    EXPECT_EQ(associations->toolTip(),
+              QStringLiteral("File association is coming in a later version."));
+    EXPECT_TRUE(tools->toolTipsVisible());
+    associations->trigger();
+    EXPECT_EQ(commands.count(), 0);
+    tools->actions()[3]->trigger();
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.at(0).at(0).toString(), QStringLiteral("Restore Program &Defaults..."));
+}
+
 #include "shell/TfrmMonitor.h"
 
 #include <QPushButton>

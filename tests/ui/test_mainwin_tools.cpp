@@ -1,0 +1,119 @@
+// The main window's Tools commands that reach outside it: the defaults tool
+// and the keyboard hooks.
+
+#include "MainWinFixture.h"
+
+#include "SettingColour.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace tavlets::testing {
+namespace {
+
+using ui::MainCommand;
+
+class MainWinToolsTest : public MainWinTest {
+protected:
+    // Settings whose program folder is this one (the defaults tool is looked
+    // for there).
+    void UseProgramFolder(const std::string& folder) {
+        config = std::make_unique<config::TConfigManager>(Context(folder));
+        config->ReadPrefLocation();
+        config->LoadSettings(0);
+    }
+
+    // A stand-in for the tool that writes its arguments, one a line, to a file.
+    static void WriteRecordingTool(const std::string& tool, const std::string& record) {
+        WriteText(tool, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                            ".part'\nmv '" + record + ".part' '" + record + "'\n");
+        ::chmod(tool.c_str(), 0755);
+    }
+
+    static bool WaitForFile(const std::string& path) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
+            Pause();
+        }
+        return std::filesystem::exists(path);
+    }
+};
+
+// The tool is started as a program with the window id as its one argument:
+// a folder name that a shell would take apart reaches it untouched.
+TEST_F(MainWinToolsTest, RestoreDefaultsStartsTheToolBesideTheProgramWithTheWindowId) {
+    const std::string folder = dir.Path("my prog; echo $(id) 'x'/");
+    UseProgramFolder(folder);
+    const std::string record = dir.Path("arguments");
+    WriteRecordingTool(folder + "tvxdef", record);
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    ASSERT_TRUE(Enabled(MainCommand::RestoreDefaults));
+    EXPECT_FALSE(
+        w.Action(MainCommand::RestoreDefaults)->toolTip().contains(QStringLiteral("coming")));
+
+    w.Action(MainCommand::RestoreDefaults)->trigger();
+    ASSERT_TRUE(WaitForFile(record));
+    EXPECT_EQ(ReadText(record), std::to_string(w.winId()) + "\n");
+    EXPECT_TRUE(prompt.Asked().empty());
+}
+
+TEST_F(MainWinToolsTest, RestoreDefaultsWithoutTheToolSaysWhichFileIsMissing) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    // A folder of that name is not the tool either.
+    for (bool folderInTheWay : {false, true}) {
+        if (folderInTheWay) {
+            std::filesystem::create_directories(ProgramFolder() + "tvxdef");
+        }
+        w.Action(MainCommand::RestoreDefaults)->trigger();
+        ASSERT_EQ(prompt.Asked().size(), folderInTheWay ? 2u : 1u);
+        const fake::PromptRecord& error = prompt.Asked().back();
+        EXPECT_EQ(error.caption, "Error");
+        EXPECT_EQ(error.text, "The file, \"" + ProgramFolder() +
+                                  "tvxdef,\" does not exist.\r\nPlease reinstall the program in "
+                                  "order to recreate this file.");
+        EXPECT_EQ(error.icon, PromptIcon::Error);
+        EXPECT_EQ(error.buttons, PromptButtons::Ok);
+    }
+}
+
+// Browse All mode: the menu item is off, and the tray's way in does nothing.
+TEST_F(MainWinToolsTest, RestoreDefaultsIsOffInBrowseAllMode) {
+    const std::string record = dir.Path("arguments");
+    WriteRecordingTool(ProgramFolder() + "tvxdef", record);
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow(false, true);
+    EXPECT_FALSE(Enabled(MainCommand::RestoreDefaults));
+    w.RestoreDefaults();
+    for (int i = 0; i < 10; ++i) {
+        Pause();
+    }
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_TRUE(prompt.Asked().empty());
+}
+
+TEST_F(MainWinToolsTest, RestoreKeyboardHooksIsOfferedInEveryModeAndAsksForTheHooks) {
+    OpenFiles({"one.tvx"});
+    const struct {
+        bool browse;
+        bool browseAll;
+        bool readOnly;
+    } states[] = {
+        {false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+    for (const auto& s : states) {
+        files.readOnlyFolder = s.readOnly ? dir.Path("data/") : "";
+        ui::TMainWin& w = MakeWindow(s.browse, s.browseAll);
+        QAction* action = w.Action(MainCommand::RestoreHooks);
+        EXPECT_TRUE(action->isEnabled()) << s.browse << s.browseAll << s.readOnly;
+        QSignalSpy requested(&w, &ui::TMainWin::RestoreHooksRequested);
+        action->trigger();
+        EXPECT_EQ(requested.count(), 1);
+        window.reset();
+    }
+}
+
+} // namespace
+} // namespace tavlets::testing
