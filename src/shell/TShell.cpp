@@ -101,7 +101,15 @@ void TShell::ApplySettings() {
     platform::TSharedHookData& hook = services_.hook.Data();
     hook.HotKey = settings_.ProgHotKey;
     if (mainWindow_) {
-        mainWindow_->setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
+        // Changing the flag hides the window (Qt gives it a new native
+        // window): a window that was shown is shown again.
+        if (mainWindow_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != settings_.StayOnTop) {
+            const bool shown = mainWindow_->isVisible();
+            mainWindow_->setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
+            if (shown) {
+                mainWindow_->show();
+            }
+        }
         hook.hMain = static_cast<std::uint32_t>(mainWindow_->winId());
     }
     ShowTrayPicture();

@@ -396,6 +396,13 @@ void TTavletApp::CreateMainWindow() {
         [this, editorContext](std::int32_t id) {
             ui::TfrmEditor::RunEdit(editorContext(), window_.get(), id);
         });
+    // Printing needs a printer: they are counted now.
+    std::string printerError;
+    const int printers = platform::RealSystemInfo().PrinterCount(printerError);
+    if (printers < 0 && debugLog_) {
+        debugLog_->LogIt("Printers could not be counted: " + printerError);
+    }
+    window_->SetPrinterCount(printers);
     mainWinClosing_ = std::make_unique<TMainWinClosing>(*window_);
     SetClosingParts(mainWinClosing_.get());
 }
@@ -415,7 +422,7 @@ void TTavletApp::Reload(int wParam) {
             return;
         }
     }
-    window_->ApplyNetworkSettings();
+    window_->ApplySettings();
     shell_->ApplySettings();
 }
 

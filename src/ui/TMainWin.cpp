@@ -39,7 +39,6 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
 
     model_ = new TTavletListModel(viewRecords_,
                                   engine::IcuFormatSettings(engine::SystemLocaleName()), this);
-    model_->SetLetters(ctx_.Config.Suffixes());
 
     tree_ = new TCategoryTreeView(ctx_.Database, ctx_.DatabaseSettings, ctx_.Prompt, this);
     BuildActions();
@@ -58,6 +57,15 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
     RestorePositions();
     LoadToolbarLayout();
 
+    connect(&syncTimer_, &QTimer::timeout, this, [this] { SyncTick(); });
+    ApplySettings();
+    RefreshView(true);
+    FillReopenMenu();
+    EnableDisable();
+    DetectNetworkDrive();
+}
+
+void TMainWin::ApplySettings() {
     // The list and the tree take the "Explorer Font".
     const config::TConfigManager& c = ctx_.Config;
     QFont font(Utf8(c.Text("Explorer Font")));
@@ -70,15 +78,25 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
     font.setItalic(c.Boolean("Explorer Font Italic"));
     font.setStrikeOut(c.Boolean("Explorer Font Strikeout"));
     model_->SetFont(font);
-    setWindowFlag(Qt::WindowStaysOnTopHint, c.Boolean("Stay On Top"));
-
-    RefreshView(true);
-    FillReopenMenu();
-    EnableDisable();
-
-    connect(&syncTimer_, &QTimer::timeout, this, [this] { SyncTick(); });
+    tree_->setFont(font);
+    model_->SetLetters(c.Suffixes());
+    ApplyLook();
+    // Qt gives a window a new native window to change this flag, hidden: a
+    // window that was shown is shown again.
+    const bool onTop = c.Boolean("Stay On Top");
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (shown) {
+            show();
+        }
+    }
     ApplyNetworkSettings();
-    DetectNetworkDrive();
+}
+
+void TMainWin::SetPrinterCount(int printers) {
+    printers_ = std::max(0, printers);
+    EnableDisable();
 }
 
 TMainWin::~TMainWin() = default;

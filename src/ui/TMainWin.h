@@ -157,6 +157,11 @@ public:
     // or says that it is missing.
     void RestoreDefaults();
 
+    // The settings the window shows itself with: the list and tree font,
+    // the colours, "Stay On Top" (a shown window stays shown) and the shared-
+    // file timer. At start and after the settings were read again.
+    void ApplySettings();
+
     // The window's state.
     const TMemRecArray& ViewRecords() const { return viewRecords_; }
     bool FileWritable() const { return fileWritable_; }
@@ -173,7 +178,8 @@ public:
     QColor StatusColour() const;
     std::string CurrentFile() const;
     std::int32_t CurrentCategory() const;
-    void SetPrinterCount(int printers) { printers_ = printers; }
+    // The printers counted at start; an error (-1) counts as none.
+    void SetPrinterCount(int printers);
     // Set while the program closes: list handlers return at once and the
     // refresh timer stops.
     void SetClosing(bool closing);

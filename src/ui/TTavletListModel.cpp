@@ -32,6 +32,9 @@ void TTavletListModel::SetFont(const QFont& font) {
     font_ = font;
     italic_ = font;
     italic_.setItalic(true); // disabled rows are always in italics
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ListColumnCount - 1), {Qt::FontRole});
+    }
 }
 
 int TTavletListModel::rowCount(const QModelIndex& parent) const {

@@ -235,6 +235,23 @@ TEST_F(Shell, TheDiagnosticsKeyLivesWhileTheProgramIsActive) {
     EXPECT_TRUE(window_.isVisible());
 }
 
+// Qt hides a window to change its stay-on-top flag: applying the settings
+// shows a shown window again, with the new flag.
+TEST_F(Shell, StayOnTopChangedOnAShownWindowKeepsItShown) {
+    window_.show();
+    for (bool onTop : {true, false}) {
+        settings_.StayOnTop = onTop;
+        shell_.ApplySettings();
+        EXPECT_EQ(window_.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(window_.isVisible()) << onTop;
+        EXPECT_EQ(fake_.hook.Data().hMain, static_cast<std::uint32_t>(window_.winId()));
+    }
+    window_.hide();
+    settings_.StayOnTop = true;
+    shell_.ApplySettings();
+    EXPECT_FALSE(window_.isVisible());
+}
+
 TEST_F(Shell, TrayToolsOfferTheMainMenusCommands) {
     QMenu* tools = nullptr;
     for (QAction* action : shell_.TrayMenu().actions()) {

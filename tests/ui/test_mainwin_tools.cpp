@@ -1,5 +1,6 @@
-// The main window's Tools commands that reach outside it: the defaults tool
-// and the keyboard hooks.
+// The main window's Tools commands that reach outside it (the defaults tool,
+// the keyboard hooks), the printer count, and the settings applied again
+// after they were read anew.
 
 #include "MainWinFixture.h"
 
@@ -113,6 +114,71 @@ TEST_F(MainWinToolsTest, RestoreKeyboardHooksIsOfferedInEveryModeAndAsksForTheHo
         EXPECT_EQ(requested.count(), 1);
         window.reset();
     }
+}
+
+TEST_F(MainWinToolsTest, PrintingNeedsAPrinterAndAFailedCountIsNone) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    EXPECT_FALSE(w.Enablement().PrintList);
+    w.SetPrinterCount(2);
+    EXPECT_TRUE(w.Enablement().PrintList);
+    w.SetPrinterCount(-1);
+    EXPECT_FALSE(w.Enablement().PrintList);
+    window.reset();
+
+    ui::TMainWin& browsing = MakeWindow(false, true);
+    browsing.SetPrinterCount(3);
+    EXPECT_FALSE(browsing.Enablement().PrintList);
+}
+
+// The settings change in the store (as the preferences dialog or the defaults
+// tool leave them); reading them again and applying them changes the window.
+TEST_F(MainWinToolsTest, SettingsReadAgainChangeTheListFontAndColours) {
+    OpenFiles({"one.tvx"});
+    AddTavlet("alpha");
+    ui::TMainWin& w = MakeWindow();
+    const auto rowFont = [&] {
+        return w.Model()->data(w.Model()->index(0, 1), Qt::FontRole).value<QFont>();
+    };
+    ASSERT_EQ(rowFont().pointSize(), 8);
+    ASSERT_FALSE(rowFont().bold());
+
+    {
+        config::TConfigManager other(Context());
+        other.ReadPrefLocation();
+        other.LoadSettings(0);
+        other.SetInteger("Explorer Font Size", 15);
+        other.SetBoolean("Explorer Font Bold", true);
+        other.SetInteger("Tavlet Background Normal Color", 0x0000FF); // red
+        other.SaveSettings(0);
+    }
+    QSignalSpy changed(w.Model(), &QAbstractItemModel::dataChanged);
+    config->LoadSettings(0);
+    w.ApplySettings();
+
+    EXPECT_EQ(rowFont().pointSize(), 15);
+    EXPECT_TRUE(rowFont().bold());
+    EXPECT_EQ(w.Tree()->font().pointSize(), 15);
+    EXPECT_GE(changed.count(), 1); // the view draws the rows again
+    EXPECT_EQ(w.List()->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
+}
+
+TEST_F(MainWinToolsTest, StayOnTopChangedOnAShownWindowKeepsItShown) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    ASSERT_TRUE(w.isVisible());
+    for (bool onTop : {true, false, true}) {
+        config->SetBoolean("Stay On Top", onTop);
+        w.ApplySettings();
+        EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(w.isVisible()) << onTop;
+    }
+    // A hidden window takes the flag and stays hidden.
+    w.hide();
+    config->SetBoolean("Stay On Top", false);
+    w.ApplySettings();
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(w.isVisible());
 }
 
 } // namespace
