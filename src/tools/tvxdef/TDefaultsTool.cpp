@@ -135,7 +135,9 @@ int TDefaultsTool::Run(const std::vector<std::string>& args) {
         prompt.ShowError(Caption, kFailed + error);
         return 1;
     }
-    // Without a window to tell, the settings take effect at the program's next start.
+    // Without a usable window id nobody is told: the defaults are read at the
+    // program's next start (a program that runs keeps the settings it holds,
+    // and saves them when it closes).
     if (const std::optional<std::uint32_t> window = WindowIdArgument(args); window && sendReload_) {
         sendReload_(*window, 1);
     }
