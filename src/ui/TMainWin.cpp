@@ -325,6 +325,12 @@ void TMainWin::BuildPanels() {
     list_ = new TTavletListView(splitter_);
     list_->SetTavletModel(model_);
     list_->MakeDragData = [this] { return MakeDragData(); };
+    listMenu_ = new QMenu(this);
+    listMenu_->setObjectName(QStringLiteral("dxListPopup"));
+    for (MainCommand c :
+         {MainCommand::Add, MainCommand::Edit, MainCommand::Enable, MainCommand::Delete}) {
+        listMenu_->addAction(Action(c));
+    }
     splitter_->addWidget(tree_);
     splitter_->addWidget(list_);
     splitter_->setStretchFactor(0, 0);
@@ -397,12 +403,8 @@ void TMainWin::ConnectCommands() {
 }
 
 void TMainWin::ShowListMenu(const QPoint& globalPos) {
-    QMenu menu(this);
-    menu.addAction(Action(MainCommand::Add));
-    menu.addAction(Action(MainCommand::Edit));
-    menu.addAction(Action(MainCommand::Enable));
-    menu.addAction(Action(MainCommand::Delete));
-    menu.exec(globalPos);
+    // Not modal: the chosen command runs from the menu's own action.
+    listMenu_->popup(globalPos);
 }
 
 std::string TMainWin::CurrentFile() const {
@@ -549,7 +551,14 @@ void TMainWin::RestorePositions() {
 void TMainWin::SavePositions() {
     QtFormWindow form(*this);
     QtScreenLayout screen;
+    // Storing the place reads the normal bounds of a maximised window by
+    // restoring it; the window (still in use before an export) gets its state
+    // back.
+    const Qt::WindowStates state = windowState();
     ctx_.Config.SaveFormPos(form, screen);
+    if (windowState() != state) {
+        setWindowState(state);
+    }
     config::TConfigManager& c = ctx_.Config;
     QHeaderView* header = list_->horizontalHeader();
     for (int i = 0; i < ListColumnCount; ++i) {

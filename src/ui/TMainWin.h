@@ -169,6 +169,8 @@ public:
     TViewLook Look() const { return look_; }
     QAction* Action(MainCommand command) const;
     QMenu* ReopenMenu() const { return reopenMenu_; }
+    // The list's pop-up menu (right button): Add, Edit, Enable, Delete.
+    QMenu* ListMenu() const { return listMenu_; }
     QToolBar* MainToolbar() const { return toolbar_; }
     TTavletListView* List() const { return list_; }
     TTavletListModel* Model() const { return model_; }
@@ -245,6 +247,7 @@ private:
     QLabel* statusLabel_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QMenu* reopenMenu_ = nullptr;
+    QMenu* listMenu_ = nullptr;
     QToolButton* openButton_ = nullptr;
     QMenu* importMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;

@@ -35,6 +35,12 @@ protected:
         ASSERT_TRUE(desk_.Set("Text Method", "1"));
         ASSERT_TRUE(desk_.Set("Text Delay", "4000"));
     }
+    // Types "x//long" and waits until the playback is well under way.
+    bool StartLongPlayback(TargetWindow& target) {
+        desk_.Type("x//long");
+        return TavletDesktop::WaitUntil([&] { return Digits(target.Text(), true).size() > 10; },
+                                        5000);
+    }
     static std::string Digits(const std::string& s, bool keep) {
         std::string out;
         for (char c : s) {
@@ -49,6 +55,16 @@ protected:
     const std::string file_ = (desk_.Home() / "mine.tvx").string();
     std::string longText_;
 };
+
+// Waits until the target's text ends in c: what was typed last has arrived.
+bool WaitForLastCharacter(TargetWindow& target, char c) {
+    return TavletDesktop::WaitUntil(
+        [&] {
+            const std::string t = target.Text();
+            return !t.empty() && t.back() == c;
+        },
+        5000);
+}
 
 std::string Capture(const std::string& command) {
     std::string out;
@@ -187,21 +203,13 @@ TEST_F(TavletTyping, TypingDuringALongPlaybackIsNotMatched) {
     TargetWindow target;
     ASSERT_TRUE(target.Ready());
     ASSERT_TRUE(Start());
-    desk_.Type("x//long");
-    ASSERT_TRUE(
-        TavletDesktop::WaitUntil([&] { return Digits(target.Text(), true).size() > 10; }, 5000));
+    ASSERT_TRUE(StartLongPlayback(target)) << target.Text();
     desk_.Type("//sig");
     ASSERT_TRUE(tavlets::platform::LoadFlag(desk_.Hook().InUse) == 1)
         << "the playback ended too early for this test";
     ASSERT_TRUE(desk_.WaitPlaybackOver(20000));
     desk_.Type(" //go");
-    ASSERT_TRUE(TavletDesktop::WaitUntil(
-        [&] {
-            const std::string t = target.Text();
-            return !t.empty() && t.back() == 'G';
-        },
-        5000))
-        << target.Text();
+    ASSERT_TRUE(WaitForLastCharacter(target, 'G')) << target.Text();
     const std::string text = target.Text();
     EXPECT_EQ(Digits(text, false), "x//sig G") << text;
     EXPECT_EQ(Digits(text, true), longText_);
@@ -213,19 +221,11 @@ TEST_F(TavletTyping, EscapeDuringALongPlaybackStopsIt) {
     TargetWindow target;
     ASSERT_TRUE(target.Ready());
     ASSERT_TRUE(Start());
-    desk_.Type("x//long");
-    ASSERT_TRUE(
-        TavletDesktop::WaitUntil([&] { return Digits(target.Text(), true).size() > 10; }, 5000));
+    ASSERT_TRUE(StartLongPlayback(target)) << target.Text();
     desk_.Keyboard().Tap("Escape");
     ASSERT_TRUE(desk_.WaitPlaybackOver(5000));
     desk_.Type(" //go");
-    ASSERT_TRUE(TavletDesktop::WaitUntil(
-        [&] {
-            const std::string t = target.Text();
-            return !t.empty() && t.back() == 'G';
-        },
-        5000))
-        << target.Text();
+    ASSERT_TRUE(WaitForLastCharacter(target, 'G')) << target.Text();
     const std::string text = target.Text();
     const std::string played = Digits(text, true);
     EXPECT_EQ(Digits(text, false), "x G") << text;

@@ -1,8 +1,9 @@
 #pragma once
 // An editor over a real tavlet file in a fresh folder, with every question
-// answered by a script, and a helper that answers the next modal dialog.
+// answered by a script; WorkNextDialog answers the next modal dialog.
 
 #include "MainWinFixture.h"
+#include "NextDialog.h"
 
 #include "TfrmEditor.h"
 
@@ -93,30 +94,5 @@ protected:
     std::vector<std::string> notices;
     bool noticeAnswer = true;
 };
-
-// Answers the next modal dialog, which must be a D: fill sets its controls,
-// then OK is pressed. Anything else fails the test and is closed, so that no
-// dialog is left waiting.
-template <class D> inline void AnswerDialog(std::function<void(D&)> fill) {
-    QTimer::singleShot(0, [fill] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<D*>(modal);
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog was not shown";
-            if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->reject();
-            }
-            return;
-        }
-        fill(*dialog);
-        if (dialog->isVisible()) {
-            dialog->accept();
-        }
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog refused OK";
-            dialog->reject();
-        }
-    });
-}
 
 } // namespace tavlets::testing

@@ -4,6 +4,7 @@
 
 #include "../config/ConfigFixture.h"
 
+#include "SampleTavlet.h"
 #include "TMainWin.h"
 
 #include "config/SettingsCatalogue.h"
@@ -58,15 +59,8 @@ protected:
     std::int32_t AddTavlet(const std::string& name, const std::string& text = "text",
                            bool enabled = true, std::int32_t category = -1,
                            const std::string& file = "") {
-        TTavletHead head;
-        head.Name.Assign(name);
-        head.Enabled = enabled ? 1 : 0;
-        head.CaseMode = 1;
-        head.UseGlobal = 1;
-        head.CategoryId = category;
-        head.ReplLen = std::uint32_t(text.size());
-        return database->SaveTavlet(file.empty() ? config->Text("Current File") : file, -1, "",
-                                    text, head);
+        return SaveSampleTavlet(*database, file.empty() ? config->Text("Current File") : file, name,
+                                text, category, enabled);
     }
 
     // network: the lock check around edits (none by default); windowPrompt:

@@ -3,33 +3,17 @@
 // in docs/.
 
 #include "SampleHome.h"
+#include "SampleTavlet.h"
 #include "TMainWin.h"
+#include "TfrmEditor.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 
-#include <cstring>
 #include <iostream>
 
 using namespace tavlets;
-
-namespace {
-
-void Add(store::TDatabase& db, const std::string& file, const char* name, const char* text,
-         std::int32_t category, bool enabled = true, std::uint16_t suffixes = 0) {
-    TTavletHead head;
-    head.Name.Assign(name);
-    head.Enabled = enabled ? 1 : 0;
-    head.CaseMode = 1;
-    head.UseGlobal = 1;
-    head.CategoryId = category;
-    head.SuffixMask = suffixes;
-    head.ReplLen = std::uint32_t(std::strlen(text));
-    db.SaveTavlet(file, -1, "", text, head);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -55,15 +39,15 @@ int main(int argc, char** argv) {
     const std::int32_t sign = db.NewCategory(work, "Signatures", -2);
     db.NewCategory(work, "Meetings", -2);
     db.NewCategory(home, "Family", -2);
-    Add(db, work, "sig", "Best regards,\r\nAnna Berg", sign);
-    Add(db, work, "sigf", "Anna Berg | Sales | +46 8 555 0100", sign);
-    Add(db, work, "ty", "Thank you for your message.", replies, true, 512);
-    Add(db, work, "dear", "Dear Sir or Madam,", letters);
-    Add(db, work, "asap", "as soon as possible", -1, true, 1 | 4);
-    Add(db, work, "addr", "Storgatan 1, 111 22 Stockholm", -1);
-    Add(db, work, "oldsig", "Regards, A.", sign, false);
-    Add(db, work, "mtg", "<DT:dddd d mmmm> meeting notes", -1, false);
-    Add(db, home, "hm", "Home sweet home", -1);
+    testing::SaveSampleTavlet(db, work, "sig", "Best regards,\r\nAnna Berg", sign);
+    testing::SaveSampleTavlet(db, work, "sigf", "Anna Berg | Sales | +46 8 555 0100", sign);
+    testing::SaveSampleTavlet(db, work, "ty", "Thank you for your message.", replies, true, 512);
+    testing::SaveSampleTavlet(db, work, "dear", "Dear Sir or Madam,", letters);
+    testing::SaveSampleTavlet(db, work, "asap", "as soon as possible", -1, true, 1 | 4);
+    testing::SaveSampleTavlet(db, work, "addr", "Storgatan 1, 111 22 Stockholm", -1);
+    testing::SaveSampleTavlet(db, work, "oldsig", "Regards, A.", sign, false);
+    testing::SaveSampleTavlet(db, work, "mtg", "<DT:dddd d mmmm> meeting notes", -1, false);
+    testing::SaveSampleTavlet(db, home, "hm", "Home sweet home", -1);
     config.FileList() = {work, home, code};
     config.SetText("Current File", work);
     config.SetInteger("Current Category", -2);
@@ -72,6 +56,14 @@ int main(int argc, char** argv) {
 
     ui::TMainWin window(
         ui::TMainWinContext{db, settings, config, prompt, false, false, "", nullptr});
+    // The editor is connected as in the program, so Add and Edit are shown
+    // as the user sees them.
+    const auto editorContext = [&] {
+        return ui::TEditorContext{db, config, prompt, [] {}, nullptr, nullptr};
+    };
+    window.SetEditor(
+        [&](std::int32_t category) { ui::TfrmEditor::RunNew(editorContext(), &window, category); },
+        [&](std::int32_t id) { ui::TfrmEditor::RunEdit(editorContext(), &window, id); });
     window.resize(820, 440);
     window.show();
     window.Tree()->ExpandEverything();

@@ -34,26 +34,6 @@
 namespace tavlets::testing {
 namespace {
 
-// Works the next modal dialog, which must be a D, and closes it with Cancel
-// when use left it open; anything else fails the test and is closed.
-template <class D> void UseDialog(std::function<void(D&)> use) {
-    QTimer::singleShot(0, [use] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<D*>(modal);
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog was not shown";
-            if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->reject();
-            }
-            return;
-        }
-        use(*dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-}
-
 TEST_F(EditorTest, InsertCommandsReplaceTheSelectionWithTheirTagAndAreSaved) {
     struct Case {
         EditorCommand command;
@@ -63,11 +43,14 @@ TEST_F(EditorTest, InsertCommandsReplaceTheSelectionWithTheirTagAndAreSaved) {
     std::string altKeyPreset;
     const std::vector<Case> cases = {
         {EditorCommand::Delay,
-         [] { AnswerDialog<ui::TfrmDelay>([](auto& d) { d.edtDelay->setText("7"); }); },
+         [] {
+             WorkNextDialog<ui::TfrmDelay>(DialogEnd::Ok,
+                                           [](auto& d) { d.edtDelay->setText("7"); });
+         },
          "<IMSD:7>"},
         {EditorCommand::DateTime,
          [] {
-             AnswerDialog<ui::TfrmDateTime>([](auto& d) {
+             WorkNextDialog<ui::TfrmDateTime>(DialogEnd::Ok, [](auto& d) {
                  d.rbDate->setChecked(true);
                  d.lstDates->setCurrentRow(11);
                  d.cbxNoZeros->setChecked(false);
@@ -77,11 +60,13 @@ TEST_F(EditorTest, InsertCommandsReplaceTheSelectionWithTheirTagAndAreSaved) {
          },
          "<DD.MM.YYYY{YP007}>"},
         {EditorCommand::Symbols,
-         [] { AnswerDialog<ui::TfrmSymbols>([](auto& d) { d.SelectCell(5, 1); }); },
+         [] {
+             WorkNextDialog<ui::TfrmSymbols>(DialogEnd::Ok, [](auto& d) { d.SelectCell(5, 1); });
+         },
          QString::fromUtf8("\xC2\xA9")},
         {EditorCommand::Symbols,
          [&altKeyPreset] {
-             AnswerDialog<ui::TfrmSymbols>([&altKeyPreset](auto& d) {
+             WorkNextDialog<ui::TfrmSymbols>(DialogEnd::Ok, [&altKeyPreset](auto& d) {
                  d.SelectCell(5, 1);
                  d.runAltKey = [&altKeyPreset](const std::string& preset) {
                      altKeyPreset = preset;
@@ -133,7 +118,7 @@ TEST_F(EditorTest, WaitForKeypressInsertsItsCommandAndCancelChangesNothing) {
     EXPECT_TRUE(e.mmKeys->toPlainText().isEmpty());
     EXPECT_FALSE(e.Modified());
 
-    AnswerDialog<ui::TfrmWait>([](auto& d) {
+    WorkNextDialog<ui::TfrmWait>(DialogEnd::Ok, [](auto& d) {
         d.edtHours->setText("0");
         d.edtMinutes->setText("0");
         d.edtSeconds->setText("5");
@@ -153,10 +138,10 @@ TEST_F(EditorTest, ScopeChosenFromTheVisibleWindowsIsSavedWithTheTavlet) {
     ASSERT_TRUE(e.btnScope->isEnabled());
 
     int listed = -1;
-    AnswerDialog<ui::TfrmScope>([&listed](ui::TfrmScope& d) {
+    WorkNextDialog<ui::TfrmScope>(DialogEnd::Ok, [&listed](ui::TfrmScope& d) {
         EXPECT_TRUE(d.cbxGlobal->isChecked());
         d.cbxGlobal->setChecked(false);
-        AnswerDialog<ui::TfrmWindowList>([&listed](ui::TfrmWindowList& w) {
+        WorkNextDialog<ui::TfrmWindowList>(DialogEnd::Ok, [&listed](ui::TfrmWindowList& w) {
             listed = w.lstVisible->count();
             w.edtTitle->setText("Terminal");
             w.cmbMatch->setCurrentIndex(1); // exact
@@ -194,7 +179,7 @@ TEST_F(EditorTest, TavletSettingsChangedInOptionsAreSavedAndUnchangedOnesLeaveIt
     ASSERT_TRUE(e.SaveEditedTavlet());
     ASSERT_EQ(e.Head().UseGlobal, 1);
 
-    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings& d) {
+    WorkNextDialog<ui::TfrmTavletSettings>(DialogEnd::Ok, [](ui::TfrmTavletSettings& d) {
         d.rbCustom->setChecked(true);
         d.rbCaseExact->setChecked(true);
         d.cbxNoRemove->setChecked(true);
@@ -207,7 +192,7 @@ TEST_F(EditorTest, TavletSettingsChangedInOptionsAreSavedAndUnchangedOnesLeaveIt
     EXPECT_EQ(saved.CaseMode, 2);
     EXPECT_EQ(saved.NoRemove, 1);
 
-    AnswerDialog<ui::TfrmTavletSettings>([](ui::TfrmTavletSettings&) {});
+    WorkNextDialog<ui::TfrmTavletSettings>(DialogEnd::Ok, [](ui::TfrmTavletSettings&) {});
     e.Action(EditorCommand::Options)->trigger();
     EXPECT_FALSE(e.Modified());
 }
@@ -222,7 +207,7 @@ TEST_F(EditorTest, ReplaceWordNamesItsFormsAfterTheBoxAndFillsABlankReplacement)
     e.mmKeys->setPlainText("  \n ");
     QString caption;
     noticeAnswer = false;
-    AnswerDialog<ui::TfrmReplace>([&caption](ui::TfrmReplace& d) {
+    WorkNextDialog<ui::TfrmReplace>(DialogEnd::Ok, [&caption](ui::TfrmReplace& d) {
         caption = d.cbxForm[4]->text();
         d.edtWord->setText("ship");
         d.cbxForm[4]->setChecked(true);
@@ -247,14 +232,15 @@ TEST_F(EditorTest, ReplaceWordNamesItsFormsAfterTheBoxAndFillsABlankReplacement)
     // unmodified; Cancel keeps what was there.
     e.mmKeys->setPlainText("Shipping & handling");
     ASSERT_TRUE(e.SaveEditedTavlet());
-    AnswerDialog<ui::TfrmReplace>([](ui::TfrmReplace& d) {
+    WorkNextDialog<ui::TfrmReplace>(DialogEnd::Ok, [](ui::TfrmReplace& d) {
         EXPECT_EQ(d.edtWord->text(), "ship");
         EXPECT_TRUE(d.cbxForm[4]->isChecked());
     });
     e.btnReplaceWord->click();
     EXPECT_EQ(e.mmKeys->toPlainText(), "Shipping & handling");
     EXPECT_FALSE(e.Modified());
-    UseDialog<ui::TfrmReplace>([](ui::TfrmReplace& d) { d.cbxForm[4]->setChecked(false); });
+    WorkNextDialog<ui::TfrmReplace>(DialogEnd::Cancel,
+                                    [](ui::TfrmReplace& d) { d.cbxForm[4]->setChecked(false); });
     e.btnReplaceWord->click();
     EXPECT_FALSE(e.Modified());
     EXPECT_EQ(e.Head().SuffixMask, 1 << 4);
@@ -290,9 +276,9 @@ TEST_F(EditorTest, AltKeySequenceTakesHexadecimalKeysOnlyWhenTheUserEnabledThem)
         }
         TfrmEditor& e = NewEditor();
         QString preset;
-        AnswerDialog<ui::TfrmSymbols>([&](ui::TfrmSymbols& d) {
+        WorkNextDialog<ui::TfrmSymbols>(DialogEnd::Ok, [&](ui::TfrmSymbols& d) {
             d.SelectCell(5, 1); // code 169
-            AnswerDialog<ui::TfrmAltKey>([&](ui::TfrmAltKey& a) {
+            WorkNextDialog<ui::TfrmAltKey>(DialogEnd::Ok, [&](ui::TfrmAltKey& a) {
                 preset = a.edtKeys->text();
                 a.edtKeys->clear();
                 QTest::keyClicks(a.edtKeys, c.typed);
@@ -317,7 +303,7 @@ TEST_F(EditorTest, FindFindAgainAndSearchAndReplaceWorkOnTheReplacement) {
     };
     EXPECT_EQ(e.Action(EditorCommand::Find)->shortcut(), QKeySequence("Ctrl+F"));
     EXPECT_EQ(e.Action(EditorCommand::SearchReplace)->shortcut(), QKeySequence("Ctrl+R"));
-    UseDialog<ui::TfrmFindReplace>([](ui::TfrmFindReplace& d) {
+    WorkNextDialog<ui::TfrmFindReplace>(DialogEnd::Cancel, [](ui::TfrmFindReplace& d) {
         EXPECT_EQ(d.Mode(), ui::TFindMode::EditFind);
         d.cmbxFind->setEditText("TWO");
         d.btnFindNext->click();
@@ -329,7 +315,7 @@ TEST_F(EditorTest, FindFindAgainAndSearchAndReplaceWorkOnTheReplacement) {
     EXPECT_FALSE(e.Modified());
 
     e.mmKeys->moveCursor(QTextCursor::Start); // Replace All goes on from the caret
-    UseDialog<ui::TfrmFindReplace>([](ui::TfrmFindReplace& d) {
+    WorkNextDialog<ui::TfrmFindReplace>(DialogEnd::Cancel, [](ui::TfrmFindReplace& d) {
         EXPECT_EQ(d.Mode(), ui::TFindMode::EditReplace);
         EXPECT_EQ(d.cmbxFind->itemText(0), "TWO"); // the last search comes back
         d.cmbxFind->setEditText("one");

@@ -7,11 +7,14 @@
 #include "TToolbarStore.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace tavlets::testing {
@@ -263,6 +266,60 @@ TEST_F(MainWinTest, ToolbarLayoutAndPositionsComeBackNextRun) {
     EXPECT_FALSE(ui::TToolbarStore(*config).Load(ui::TToolbarOwner::MainWin).has_value());
 }
 
+// The window's place is stored on close and given back to the next window; a
+// place no screen shows any more is brought back onto the primary screen.
+TEST_F(MainWinTest, WindowPlaceComesBackNextRunAndOnScreen) {
+    OpenFiles({"one.tvx"});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The next window built on the settings a window left at this place.
+    const auto nextAfter = [&](const QRect& left) -> ui::TMainWin& {
+        window.reset();
+        ui::TMainWin& w = MakeWindow();
+        w.setGeometry(left);
+        EXPECT_EQ(w.geometry(), left);
+        w.SaveOnClose();
+        window.reset();
+        config = std::make_unique<config::TConfigManager>(Context());
+        config->ReadPrefLocation();
+        config->LoadSettings(0);
+        return MakeWindow();
+    };
+
+    EXPECT_EQ(nextAfter({40, 30, 300, 200}).geometry(), QRect(40, 30, 300, 200));
+
+    // Off every screen (above and left of it): the lower-right corner goes to
+    // the screen's centre...
+    EXPECT_EQ(nextAfter({-3000, -2000, 300, 200}).geometry(),
+              QRect(screen.width() / 2 - 300, screen.height() / 2 - 200, 300, 200));
+    // ...but no part of the frame above or left of the screen, where the
+    // title bar could not be grabbed.
+    EXPECT_EQ(nextAfter({-3000, -2000, 700, 500}).frameGeometry().topLeft(), screen.topLeft());
+
+    // Right of the whole desktop: centred on the primary screen (up to the
+    // frame), at the size the new window has.
+    const ui::TMainWin& centred = nextAfter({screen.width() + 100, 10, 300, 200});
+    const QPoint offCentre = centred.geometry().center() - screen.center();
+    const QMargins frame(centred.geometry().left() - centred.frameGeometry().left(),
+                         centred.geometry().top() - centred.frameGeometry().top(), 0, 0);
+    EXPECT_LE(std::abs(offCentre.x()), frame.left() + 1);
+    EXPECT_LE(std::abs(offCentre.y()), frame.top() + 1);
+    EXPECT_NE(centred.width(), 300); // the stored size is not taken
+
+    // A maximised window comes back maximised, with its normal place kept
+    // for when it is restored.
+    window.reset();
+    ui::TMainWin& big = MakeWindow();
+    big.setGeometry(60, 50, 300, 200);
+    big.showMaximized();
+    ASSERT_TRUE(big.isMaximized());
+    big.SaveOnClose();
+    window.reset();
+    ui::TMainWin& again = MakeWindow();
+    EXPECT_TRUE(again.isMaximized());
+    again.showNormal();
+    EXPECT_EQ(again.geometry(), QRect(60, 50, 300, 200));
+}
+
 TEST_F(MainWinTest, StoredLayoutsAreDroppedForAnotherVersion) {
     struct Case {
         const char* recorded;
@@ -362,6 +419,27 @@ TEST_F(MainWinTest, ProgramConfigurationIsWrittenToAChosenFileAndReadBack) {
     w.Action(MainCommand::ImportConfiguration)->trigger();
     EXPECT_EQ(reload.count(), 1);
     EXPECT_TRUE(prompt.AllAnswersUsed());
+}
+
+// Before an export the window's place is stored as on close, but the window
+// the user goes on working in keeps its state.
+TEST_F(MainWinTest, ExportingTheConfigurationLeavesAMaximisedWindowMaximised) {
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    w.setGeometry(60, 50, 300, 200);
+    w.showMaximized();
+    ASSERT_TRUE(w.isMaximized());
+    prompt.ScriptFile(dir.Path("saved.wcfg"));
+    w.Action(MainCommand::ExportConfiguration)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(dir.Path("saved.wcfg")));
+    EXPECT_TRUE(w.isMaximized());
+
+    // What was stored is the maximised window with its normal place.
+    window.reset();
+    ui::TMainWin& next = MakeWindow();
+    EXPECT_TRUE(next.isMaximized());
+    next.showNormal();
+    EXPECT_EQ(next.geometry(), QRect(60, 50, 300, 200));
 }
 
 TEST_F(MainWinTest, ConfigurationImportIsDisabledInBrowseAllMode) {
