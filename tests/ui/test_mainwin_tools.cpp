@@ -81,6 +81,20 @@ TEST_F(MainWinToolsTest, RestoreDefaultsWithoutTheToolSaysWhichFileIsMissing) {
     }
 }
 
+// A file that cannot be run is reported, not taken as started.
+TEST_F(MainWinToolsTest, RestoreDefaultsSaysWhenTheToolCannotBeStarted) {
+    WriteText(ProgramFolder() + "tvxdef", "not a program");
+    ::chmod((ProgramFolder() + "tvxdef").c_str(), 0644);
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    w.Action(MainCommand::RestoreDefaults)->trigger();
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Error");
+    EXPECT_EQ(prompt.Asked()[0].text,
+              "The file, \"" + ProgramFolder() + "tvxdef,\" could not be started.");
+    EXPECT_EQ(prompt.Asked()[0].icon, PromptIcon::Error);
+}
+
 // Browse All mode: the menu item is off, and the tray's way in does nothing.
 TEST_F(MainWinToolsTest, RestoreDefaultsIsOffInBrowseAllMode) {
     const std::string record = dir.Path("arguments");
