@@ -19,6 +19,7 @@
 #include "platform/posix/ProcessState.h"
 #include "platform/x11/HookClientMessage.h"
 #include "platform/x11/hook/tvxHook.h"
+#include "ui/THelp.h"
 #include "ui/TfrmEditor.h"
 
 #include <QApplication>
@@ -95,6 +96,7 @@ TTavletApp::TTavletApp(TCommandLine line, std::string programPath)
 
 TTavletApp::~TTavletApp() {
     Shutdown();
+    ui::SetHelpPrompt(nullptr);
 }
 
 bool TTavletApp::SecondInstance() {
@@ -197,6 +199,11 @@ bool TTavletApp::Start() {
     if (!StartsHidden(line_, shellSettings_)) {
         window_->show();
     }
+    // The help reports a missing page in the program's own boxes; the tray's
+    // help items run the window's commands; the quick start guide shows once.
+    ui::SetHelpPrompt(&prompt_);
+    connect(shell_.get(), &TShell::MenuCommand, window_.get(), &ui::TMainWin::RunTrayHelpCommand);
+    window_->QuickStartAtStart();
     if (InitHook() == 0) {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
                                      "abbreviations will not expand.");

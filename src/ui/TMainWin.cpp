@@ -204,12 +204,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::BugReporter, QStringLiteral("The bug reporter"));
     MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
     MarkComing(C::RestoreAssociations, QStringLiteral("File association"));
-    MarkComing(C::HelpContents, QStringLiteral("The help file"));
-    MarkComing(C::QuickStart, QStringLiteral("The help file"));
-    MarkComing(C::Tutorial, QStringLiteral("The help file"));
-    MarkComing(C::OnlineSupport, QStringLiteral("The web site"));
-    MarkComing(C::CheckUpdate, QStringLiteral("The web site"));
-    MarkComing(C::About, QStringLiteral("The About box"));
     actions_.at(C::FindNext)->setEnabled(false); // until the first Find
 }
 
@@ -374,6 +368,7 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::ExportConfiguration), &QAction::triggered, this,
             &TMainWin::ExportConfiguration);
     connect(Action(C::RestoreDefaults), &QAction::triggered, this, &TMainWin::RestoreDefaults);
+    ConnectHelpCommands();
 
     connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
     connect(tree_, &TCategoryTreeView::TavletsChanged, this, [this](int fileIndex) {

@@ -162,6 +162,21 @@ public:
     // file timer. At start and after the settings were read again.
     void ApplySettings();
 
+    // Help commands: the help at its contents, the quick start guide, the
+    // tutorial, the About box, and the maker's support and update pages.
+    void HelpContents();
+    void QuickStart();
+    void Tutorial();
+    void About();
+    void OnlineSupport();
+    void CheckUpdate();
+    // At start: the quick start guide, once, while "Quick Start Guide" is on.
+    void QuickStartAtStart();
+    // The tray menu's help captions run the same commands; false for others.
+    bool RunTrayHelpCommand(const QString& caption);
+    // How a web page is opened; by default the desktop's browser.
+    void SetWebOpener(std::function<void(const std::string& url)> opener);
+
     // The window's state.
     const TMemRecArray& ViewRecords() const { return viewRecords_; }
     bool FileWritable() const { return fileWritable_; }
@@ -217,6 +232,7 @@ private:
                         const QKeySequence& shortcut = {});
     void MarkComing(MainCommand command, const QString& what);
     void ConnectCommands();
+    void ConnectHelpCommands();
     void ApplyLook();
     void UpdateEnableCaption();
     void SetCurrent(const std::string& file, std::int32_t category);
@@ -259,6 +275,7 @@ private:
 
     std::function<void(std::int32_t)> openNew_;
     std::function<void(std::int32_t)> openTavlet_;
+    std::function<void(const std::string&)> webOpener_;
 
     bool fileWritable_ = false;
     bool writableTested_ = false;

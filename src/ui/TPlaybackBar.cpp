@@ -1,5 +1,7 @@
 #include "TPlaybackBar.h"
 
+#include "TWebPages.h"
+
 #include "common/TCodePage.h"
 
 #include <QDesktopServices>
@@ -13,7 +15,7 @@ namespace tavlets::ui {
 namespace {
 
 constexpr const char* kSpaceOrEnter = "<SPACE> or <ENTER>";
-constexpr const char* kHelpPage = "https://www.tavlets.com/help/playback.htm#";
+const QString kHelpPage = QString(kMakerSite) + QStringLiteral("help/playback.htm#");
 
 QString FromAnsi(const std::string& text) {
     return QString::fromStdString(AnsiCodePage().ToUtf8(text));
@@ -170,8 +172,7 @@ void TPlaybackBar::mouseReleaseEvent(QMouseEvent* event) {
     if (opener_) {
         opener_(info_.HelpCode);
     } else {
-        QDesktopServices::openUrl(
-            QUrl(QString(kHelpPage) + QString::fromStdString(info_.HelpCode)));
+        QDesktopServices::openUrl(QUrl(kHelpPage + QString::fromStdString(info_.HelpCode)));
     }
 }
 

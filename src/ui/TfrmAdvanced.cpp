@@ -1,6 +1,7 @@
 #include "TfrmAdvanced.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@ namespace tavlets::ui {
 TfrmAdvanced::TfrmAdvanced(QWidget* parent, const TAdvancedValues& values,
                            const TGlobalTavletSettings& global)
     : QDialog(parent) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Advanced Settings"));
     lblNote = new QLabel(QStringLiteral("Note, these settings are controlled from the main "
                                         "Preferences window.  If they are disabled, then you "

@@ -1,6 +1,7 @@
 #include "TfrmAltKey.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "common/UserPrompt.h"
 
 #include <QDialogButtonBox>
@@ -41,6 +42,7 @@ QValidator::State AltKeyValidator::validate(QString& input, int& /*pos*/) const 
 TfrmAltKey::TfrmAltKey(QWidget* parent, UserPrompt& prompt, const std::string& preset,
                        bool hexEntry)
     : QDialog(parent), prompt_(prompt) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Alt-Key Sequence"));
     edtKeys = new QLineEdit(this);
     edtKeys->setMaxLength(hexEntry ? 8 : 4);

@@ -1,6 +1,7 @@
 #include "TfrmDateTime.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "common/TCodePage.h"
 #include "common/TDateTime.h"
 #include "common/UserPrompt.h"
@@ -140,6 +141,7 @@ std::vector<std::string> TimeRows() {
 
 TfrmDateTime::TfrmDateTime(QWidget* parent, UserPrompt& prompt, const engine::TFormatSettings& fs)
     : QDialog(parent), prompt_(prompt), fs_(fs) {
+    InstallHelpKey(this, [this] { return HelpTopic(); });
     setWindowTitle(QStringLiteral("Date/Time"));
     const auto utf8 = [](const std::string& ansi) { return Q(AnsiCodePage().ToUtf8(ansi)); };
 

@@ -1,6 +1,7 @@
 #include "TfrmDelay.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "common/UserPrompt.h"
 
 #include <QDialogButtonBox>
@@ -51,6 +52,7 @@ TDialogCheck<std::string> DelayCommand(const std::string& text) {
 }
 
 TfrmDelay::TfrmDelay(QWidget* parent, UserPrompt& prompt) : QDialog(parent), prompt_(prompt) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Delay"));
     edtDelay = new QLineEdit(this);
     auto* form = new QFormLayout;

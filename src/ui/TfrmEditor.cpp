@@ -1,5 +1,6 @@
 #include "TfrmEditor.h"
 
+#include "THelp.h"
 #include "TfrmFindReplace.h"
 
 #include "common/TCodePage.h"
@@ -162,7 +163,6 @@ void TfrmEditor::BuildActions() {
         MakeAction(c, captions.at(c))->setCheckable(true);
     }
     MarkComing(C::SpellCheck, "Spell checking comes later");
-    MarkComing(C::Help, "The help comes later");
 }
 
 void TfrmEditor::BuildMenus() {
@@ -366,6 +366,8 @@ void TfrmEditor::BuildPanels() {
 void TfrmEditor::ConnectCommands() {
     using C = EditorCommand;
     ConnectDialogCommands();
+    connect(Action(C::Help), &QAction::triggered, this, [this] { ShowHelp(this, kHelpTopic); });
+    InstallHelpKey(this, kHelpTopic);
     connect(Action(C::Save), &QAction::triggered, this, [this] { SaveEditedTavlet(); });
     connect(Action(C::SaveAndClose), &QAction::triggered, this, [this] {
         SaveEditedTavlet();

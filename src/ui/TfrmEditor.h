@@ -90,6 +90,7 @@ enum class EditorCommand {
 class TfrmEditor : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Modify_Keys";
     explicit TfrmEditor(TEditorContext context, QWidget* parent = nullptr);
     ~TfrmEditor() override;
 

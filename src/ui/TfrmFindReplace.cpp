@@ -1,6 +1,7 @@
 #include "TfrmFindReplace.h"
 
 #include "QtFormWindow.h"
+#include "THelp.h"
 
 #include "config/TConfigManager.h"
 
@@ -40,6 +41,7 @@ std::vector<std::string> Items(const QComboBox& box) {
 
 TfrmFindReplace::TfrmFindReplace(QWidget* parent, TFindMode mode, TSearchHistory& history)
     : QDialog(parent), mode_(mode), history_(history) {
+    InstallHelpKey(this, [this] { return HelpTopic(); });
     setWindowTitle(mode == TFindMode::EditReplace ? QStringLiteral("Replace")
                                                   : QStringLiteral("Find"));
     setObjectName(QStringLiteral("frmFindReplace"));

@@ -3,6 +3,7 @@
 #include "TfrmNewCat.h"
 
 #include "TCategoryTreeWidget.h"
+#include "THelp.h"
 
 #include "common/TCatRec.h"
 #include "store/DatabaseSettings.h"
@@ -20,6 +21,7 @@ namespace tavlets::ui {
 TfrmNewCat::TfrmNewCat(store::TDatabase& db, const store::DatabaseSettings& settings,
                        QWidget* parent)
     : QDialog(parent), db_(db), settings_(settings) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName("frmNewCat");
     setWindowTitle("Create New Category");
 

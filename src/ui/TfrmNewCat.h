@@ -25,6 +25,7 @@ class TCategoryTreeWidget;
 class TfrmNewCat : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Category";
     static constexpr int ExpandDelayMs = 250;
 
     TfrmNewCat(store::TDatabase& db, const store::DatabaseSettings& settings,

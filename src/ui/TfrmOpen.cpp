@@ -1,5 +1,7 @@
 #include "TfrmOpen.h"
 
+#include "THelp.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +59,7 @@ TfrmOpen::TfrmOpen(config::TConfigManager& config, UserPrompt& prompt, bool crea
                    std::function<bool(const std::string&)> isOpen, QWidget* parent)
     : QDialog(parent), config_(config), prompt_(prompt), createMode_(createMode),
       isOpen_(std::move(isOpen)) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName(QStringLiteral("frmOpen"));
     setWindowTitle(createMode ? QStringLiteral("Create New Tavlet File")
                               : QStringLiteral("Open Tavlet File"));

@@ -27,6 +27,7 @@ std::string ResolveTavletFileName(const std::string& typed, const std::string& l
 class TfrmOpen : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "File_Commands";
     // isOpen says whether a path is one of the open files.
     TfrmOpen(config::TConfigManager& config, UserPrompt& prompt, bool createMode,
              std::function<bool(const std::string&)> isOpen, QWidget* parent = nullptr);

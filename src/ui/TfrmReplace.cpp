@@ -1,6 +1,7 @@
 #include "TfrmReplace.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "common/TCodePage.h"
 #include "common/UserPrompt.h"
 #include "config/TConfigManager.h"
@@ -54,6 +55,7 @@ QValidator::State CustomSuffixValidator::validate(QString& input, int& /*pos*/) 
 TfrmReplace::TfrmReplace(QWidget* parent, UserPrompt& prompt, const TTavletHead& head,
                          const SuffixLetters& letters)
     : QDialog(parent), prompt_(prompt), head_(head), letters_(letters) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Replace Word"));
     const TReplaceWordForm form = TReplaceWordForm::FromHead(head);
     const std::string name = head.Name.Str();

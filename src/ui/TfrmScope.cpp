@@ -1,6 +1,7 @@
 #include "TfrmScope.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@ namespace tavlets::ui {
 TfrmScope::TfrmScope(QWidget* parent, platform::WindowList* windows, const TScopeArray& scopes,
                      bool global)
     : QDialog(parent), list_(scopes) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Scope"));
     selectWindow = [this, windows](const TWindowChoice& initial) {
         return TfrmWindowList::Execute(this, windows, initial);

@@ -2,6 +2,8 @@
 
 #include "TfrmSimpleText.h"
 
+#include "THelp.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@ namespace tavlets::ui {
 TfrmSimpleText::TfrmSimpleText(const QString& caption, const QString& prompt, int maxLength,
                                const QString& initial, QWidget* parent)
     : QDialog(parent) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName("frmSimpleText");
     setWindowTitle(caption);
     prompt_ = new QLabel(prompt, this);

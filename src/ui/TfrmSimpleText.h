@@ -17,6 +17,7 @@ namespace tavlets::ui {
 class TfrmSimpleText : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Category.htm#RenameCategory";
     // maxLength 0 or less: no limit.
     TfrmSimpleText(const QString& caption, const QString& prompt, int maxLength,
                    const QString& initial, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "TfrmSymbols.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "TfrmAltKey.h"
 #include "common/TCodePage.h"
 
@@ -22,6 +23,7 @@ std::string AltKeyPreset(int code) {
 }
 
 TfrmSymbols::TfrmSymbols(QWidget* parent, UserPrompt& prompt, bool hexEntry) : QDialog(parent) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Insert Symbol"));
     runAltKey = [this, &prompt, hexEntry](const std::string& preset) {
         return TfrmAltKey::Execute(this, prompt, preset, hexEntry);

@@ -1,6 +1,7 @@
 #include "TfrmTavletSettings.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,6 +16,7 @@ namespace tavlets::ui {
 TfrmTavletSettings::TfrmTavletSettings(QWidget* parent, const TTavletOptions& shown,
                                        const TGlobalTavletSettings& global)
     : QDialog(parent), advanced_{shown.useClipboard, shown.keyDelay} {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Tavlet Settings"));
     runAdvanced = [this, global](const TAdvancedValues& values) {
         return TfrmAdvanced::Execute(this, values, global);

@@ -1,6 +1,7 @@
 #include "TfrmWait.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "TfrmDelay.h"
 #include "common/UserPrompt.h"
 
@@ -56,6 +57,7 @@ TDialogCheck<std::string> WaitCommand(const std::string& key, const std::string&
 }
 
 TfrmWait::TfrmWait(QWidget* parent, UserPrompt& prompt) : QDialog(parent), prompt_(prompt) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Wait for Keypress"));
     cmbKey = new QComboBox(this);
     for (const std::string& name : WaitKeyNames()) {

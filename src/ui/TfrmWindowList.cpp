@@ -1,6 +1,7 @@
 #include "TfrmWindowList.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "platform/WindowList.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@ std::vector<std::string> SortedTitles(std::vector<std::string> titles) {
 TfrmWindowList::TfrmWindowList(QWidget* parent, platform::WindowList* windows,
                                const TWindowChoice& initial)
     : QDialog(parent) {
+    InstallHelpKey(this, kHelpTopic);
     setWindowTitle(QStringLiteral("Select Window"));
     auto* tabs = new QTabWidget(this);
     lstVisible = new QListWidget(tabs);
