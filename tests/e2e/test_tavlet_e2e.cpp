@@ -39,6 +39,20 @@ TEST_F(TavletOnX, TheTrayIconIsEmbeddedInTheNotificationArea) {
     EXPECT_TRUE(TavletDesktop::WaitUntil([&] { return desk_.TrayIconEmbedded(); }, 10000));
 }
 
+TEST_F(TavletOnX, TheQuickStartGuideShowsAtTheFirstStartOnly) {
+    ASSERT_TRUE(desk_.Add(file_, "sig", "S"));
+    ASSERT_TRUE(desk_.Set("Quick Start Guide", "1"));
+    const auto guideShown = [&] {
+        return TavletDesktop::WaitUntil(
+            [&] { return desk_.ProcessShowsWindow(desk_.Tavlet()->Pid(), "Tavlets Help"); }, 5000);
+    };
+    ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+    EXPECT_TRUE(guideShown());
+    desk_.StopTavlet();
+    ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+    EXPECT_FALSE(guideShown());
+}
+
 // The second start ends at once; the first opens the file it was handed,
 // whose tavlet then expands.
 TEST_F(TavletOnX, ASecondStartHandsItsFileToTheFirst) {
