@@ -1,7 +1,7 @@
-// The tavlet editor of the real main program, driven from the keyboard as a
-// user drives it: the main window shown by a second start, Add, the name and
-// the replacement typed, Save, Exit, and the new tavlet typed in another
-// window.
+// The tavlet editor and the main window of the real main program, driven
+// from the keyboard as a user drives them: the main window shown by a second
+// start, Add, the name and the replacement typed, Save, Exit, and the new
+// tavlet typed in another window; Hide, the close button and Terminate.
 
 #include "TavletDesktop.h"
 
@@ -55,15 +55,25 @@ protected:
     }
     void Ctrl(const std::string& key) { desk_.Keyboard().Tap(key, false, true); }
 
-    // Starts the program on a file, brings up its main window with "/SHOW"
-    // from a second start, opens Add (Ctrl+A), types the name, goes on to
-    // the replacement box with Tab and types the text, and saves (Ctrl+S).
-    void AddInTheEditor(const std::string& name, const std::string& text) {
+    // Starts the program on a file and brings up its main window.
+    void StartAndShow() {
         ASSERT_TRUE(desk_.Add(file_, "go", "G"));
         ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    }
+    // "/SHOW" from a second start brings the main window up with the focus.
+    void ShowMainWindow() {
         ChildProcess show({TAVLET, "/SHOW"});
         EXPECT_EQ(show.Wait(5000), 0);
         ASSERT_TRUE(WaitForFocus("Tavlets")) << desk_.FocusedWindowTitle();
+    }
+    bool MainWindowShown() { return desk_.ProcessShowsWindow(desk_.Tavlet()->Pid(), "Tavlets"); }
+
+    // Starts the program and shows its main window, opens Add (Ctrl+A), types
+    // the name, goes on to the replacement box with Tab and types the text,
+    // and saves (Ctrl+S).
+    void AddInTheEditor(const std::string& name, const std::string& text) {
+        ASSERT_NO_FATAL_FAILURE(StartAndShow());
 
         Ctrl("a"); // Add Tavlet...
         ASSERT_TRUE(WaitForFocus("Modify Keys - []*")) << desk_.FocusedWindowTitle();
@@ -108,4 +118,35 @@ TEST_F(EditorOnX, ASavedTavletExpandsWhileTheEditorStaysOpen) {
     desk_.Type("x//sig");
     EXPECT_TRUE(target.WaitFor("xKind regards, Ann")) << target.Text();
     EXPECT_TRUE(desk_.ProcessShowsWindow(desk_.Tavlet()->Pid(), "Modify Keys - [sig]"));
+}
+
+// The main window's own commands on the same desktop.
+using MainWindowOnX = EditorOnX;
+
+// Hide (Ctrl+H) and the close button (the window manager's Alt+F4) hide the
+// window with "Close Hides" on, and the program goes on; "T&erminate Tavlets",
+// the last item of the File menu, ends it without a question.
+TEST_F(MainWindowOnX, HideAndCloseKeepTheProgramRunningAndTerminateEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartAndShow());
+    Ctrl("h");
+    ASSERT_TRUE(TavletDesktop::WaitUntil([&] { return !MainWindowShown(); }, 5000));
+    EXPECT_EQ(desk_.Tavlet()->Wait(300), -1); // still running
+
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    desk_.Keyboard().Tap("F4", false, false, true);
+    ASSERT_TRUE(TavletDesktop::WaitUntil([&] { return !MainWindowShown(); }, 5000));
+    EXPECT_EQ(desk_.Tavlet()->Wait(300), -1);
+
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    desk_.Keyboard().Tap("f", false, false, true); // the File menu
+    desk_.Keyboard().Tap("Up");                    // round to its last item
+    desk_.Keyboard().Tap("Return");
+    EXPECT_EQ(desk_.Tavlet()->Wait(10000), 0);
+}
+
+TEST_F(MainWindowOnX, WithoutCloseHidesTheCloseButtonEndsTheProgram) {
+    ASSERT_TRUE(desk_.Set("Close Hides", "0"));
+    ASSERT_NO_FATAL_FAILURE(StartAndShow());
+    desk_.Keyboard().Tap("F4", false, false, true);
+    EXPECT_EQ(desk_.Tavlet()->Wait(10000), 0);
 }
