@@ -9,6 +9,17 @@
 #include "THelp.h"
 #include "THelpViewer.h"
 #include "TWebPages.h"
+#include "TfrmAdvanced.h"
+#include "TfrmAltKey.h"
+#include "TfrmFindReplace.h"
+#include "TfrmNewCat.h"
+#include "TfrmOpen.h"
+#include "TfrmReplace.h"
+#include "TfrmScope.h"
+#include "TfrmSymbols.h"
+#include "TfrmTavletSettings.h"
+#include "TfrmWait.h"
+#include "TfrmWindowList.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -168,6 +179,71 @@ TEST_F(MainWinHelpTest, QuickStartAtStartShowsTheGuideOnceAndSavesTheSettingOff)
     w.QuickStartAtStart();
     EXPECT_EQ(ui::HelpViewer(), nullptr);
     EXPECT_FALSE(saved());
+}
+
+TEST_F(MainWinHelpTest, F1InEachDialogOpensItsOwnTopic) {
+    ui::TSearchHistory history;
+    const ui::TGlobalTavletSettings global;
+    struct Case {
+        const char* page;
+        const char* anchor;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Case cases[] = {
+        {"Wait_for_Keypress.htm", "",
+         [&] { return std::make_unique<ui::TfrmWait>(nullptr, prompt); }},
+        {"Scope.htm", "SelectWindow",
+         [&] {
+             return std::make_unique<ui::TfrmWindowList>(nullptr, nullptr, ui::TWindowChoice{});
+         }},
+        {"Scope.htm", "",
+         [&] { return std::make_unique<ui::TfrmScope>(nullptr, nullptr, TScopeArray{}, true); }},
+        {"Symbols.htm", "",
+         [&] { return std::make_unique<ui::TfrmSymbols>(nullptr, prompt, false); }},
+        {"Symbols.htm", "AltKey",
+         [&] { return std::make_unique<ui::TfrmAltKey>(nullptr, prompt, "0169", false); }},
+        {"Replace_Word.htm", "",
+         [&] {
+             return std::make_unique<ui::TfrmReplace>(nullptr, prompt, TTavletHead{},
+                                                      SuffixLetters());
+         }},
+        {"Tavlet_Settings.htm", "",
+         [&] {
+             return std::make_unique<ui::TfrmTavletSettings>(nullptr, ui::TTavletOptions{}, global);
+         }},
+        {"Tavlet_Settings.htm", "AdvancedSettings",
+         [&] {
+             return std::make_unique<ui::TfrmAdvanced>(nullptr, ui::TAdvancedValues{}, global);
+         }},
+        {"Category.htm", "", [&] { return std::make_unique<ui::TfrmNewCat>(*database, settings); }},
+        {"File_Commands.htm", "",
+         [&] {
+             return std::make_unique<ui::TfrmOpen>(*config, prompt, false,
+                                                   [](const std::string&) { return false; });
+         }},
+        {"Tavlets.htm", "Find",
+         [&] {
+             return std::make_unique<ui::TfrmFindReplace>(nullptr, ui::TFindMode::Main, history);
+         }},
+        {"Edit.htm", "SearchReplace",
+         [&] {
+             return std::make_unique<ui::TfrmFindReplace>(nullptr, ui::TFindMode::EditReplace,
+                                                          history);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + "#" + c.anchor);
+        ui::CloseHelpViewer();
+        std::unique_ptr<QWidget> dialog = c.make();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.get(), Qt::Key_F1);
+        ASSERT_NE(ui::HelpViewer(), nullptr);
+        EXPECT_EQ(OpenPage(), Page(c.page));
+        EXPECT_EQ(ui::HelpViewer()->Anchor().toStdString(), c.anchor);
+    }
+    EXPECT_TRUE(prompt.Asked().empty());
 }
 
 class EditorHelpTest : public EditorTest {
