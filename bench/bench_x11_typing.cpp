@@ -9,8 +9,9 @@
 //    delays at 0, the cost of the program itself;
 //  - Playback2000: the same for a 2,000-character replacement with a few line
 //    breaks, with the characters lost or out of order counted;
-//  - RawXTest2000: the same 2,000 characters typed with plain XTest events
-//    as fast as they go, for scale, without the main program running.
+//  - RawXTest2000, RawXTest20: the same 2,000 and 20 characters typed with
+//    plain XTest events as fast as they go, for scale, without the main
+//    program running: what the box itself needs to take the keys.
 // The time of arrival is the box's own record of its last change. At the end
 // a summary gives the median, the fastest and the slowest of each, and the
 // ratio of the 2,000-character playback to raw XTest typing.
@@ -298,13 +299,12 @@ KeyStroke StrokeOf(::Display* x, char c) {
     return {code, code != 0 && XkbKeycodeToKeysym(x, code, 0, 0) != sym};
 }
 
-void RawXTest2000(benchmark::State& state) {
+void RawXTest(benchmark::State& state, const std::string& text, const char* name) {
     Bench& b = Bench::Get();
     if (!b.ReadyWithoutProgram()) {
         state.SkipWithError("the desktop did not start");
         return;
     }
-    const std::string text = LongText();
     ::Display* x = b.X();
     const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
     std::int64_t lost = 0;
@@ -336,10 +336,17 @@ void RawXTest2000(benchmark::State& state) {
         }
         const std::int64_t ns = std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
         state.SetIterationTime(double(ns) / 1e9);
-        Samples()["RawXTest2000"].push_back(double(ns) / 1e6);
+        Samples()[name].push_back(double(ns) / 1e6);
     }
     state.counters["lost_or_reordered"] = double(lost);
 }
-BENCHMARK(RawXTest2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(RawXTest, 2000, LongText(), "RawXTest2000")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(RawXTest, 20, Twenty, "RawXTest20")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace

@@ -299,8 +299,11 @@ void TTavletApp::RefreshFinder() {
 
 bool TTavletApp::StartEngine() {
     std::string error;
+    // Messages are looked at every half millisecond during a playback: often
+    // enough for an abort, and not so often that a long text waits for it.
     clock_ = std::make_unique<platform::BusyWaitClock>(
-        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
+        platform::BusyWaitClock::Now{}, std::chrono::microseconds(500));
     platform::x11::X11KeySender::Options options;
     options.Wait = [this](std::chrono::microseconds t) {
         clock_->Delay(std::uint32_t(t.count()), true);

@@ -44,6 +44,19 @@ TEST(BusyWaitClock, TickTimedWaitEndsOnAWholeMillisecond) {
     EXPECT_EQ(pumps, 3);
 }
 
+TEST(BusyWaitClock, WithAnIntervalMessagesAreLookedAtOncePerInterval) {
+    int pumps = 0;
+    auto time = std::make_shared<SteppingTime>(SteppingTime{{}, microseconds(100)});
+    BusyWaitClock clock([&] { ++pumps; }, [time] { return (*time)(); }, microseconds(1000));
+    for (int i = 0; i < 30; ++i) {
+        clock.ProcessMessages(); // 100 us apart: 3 ms in all
+    }
+    EXPECT_EQ(pumps, 3);
+    // A wait looks at them on the same schedule, not at every round.
+    clock.Delay(2000, true);
+    EXPECT_EQ(pumps, 5);
+}
+
 TEST(BusyWaitClock, RealDelayTakesAtLeastItsTime) {
     BusyWaitClock clock({});
     const auto start = steady_clock::now();

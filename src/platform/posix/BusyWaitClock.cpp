@@ -6,7 +6,8 @@ namespace tavlets::platform {
 
 using namespace std::chrono;
 
-BusyWaitClock::BusyWaitClock(Pump pump, Now now) : pump_(std::move(pump)), now_(std::move(now)) {}
+BusyWaitClock::BusyWaitClock(Pump pump, Now now, microseconds pumpInterval)
+    : pump_(std::move(pump)), now_(std::move(now)), pumpInterval_(pumpInterval) {}
 
 steady_clock::time_point BusyWaitClock::Current() const {
     return now_ ? now_() : steady_clock::now();
@@ -30,9 +31,18 @@ void BusyWaitClock::Delay(std::uint32_t microseconds, bool highSpeed) {
 }
 
 void BusyWaitClock::ProcessMessages() {
-    if (pump_) {
-        pump_();
+    if (!pump_) {
+        return;
     }
+    if (pumpInterval_.count() > 0) {
+        const auto now = Current();
+        if (pumped_ && now - lastPump_ < pumpInterval_) {
+            return;
+        }
+        pumped_ = true;
+        lastPump_ = now;
+    }
+    pump_();
 }
 
 void BusyWaitClock::Sleep(std::uint32_t milliseconds) {

@@ -15,8 +15,11 @@ public:
     using Now = std::function<std::chrono::steady_clock::time_point()>;
 
     // pump processes the pending messages once (may be empty); now defaults
-    // to the steady clock.
-    explicit BusyWaitClock(Pump pump, Now now = {});
+    // to the steady clock. With an interval, the messages are looked at no
+    // more often than that: a playback asks after every key, and looking each
+    // time costs more than the key.
+    explicit BusyWaitClock(Pump pump, Now now = {},
+                           std::chrono::microseconds pumpInterval = std::chrono::microseconds(0));
 
     void Delay(std::uint32_t microseconds, bool highSpeed) override;
     void ProcessMessages() override;
@@ -28,6 +31,9 @@ private:
 
     Pump pump_;
     Now now_;
+    std::chrono::microseconds pumpInterval_;
+    std::chrono::steady_clock::time_point lastPump_{};
+    bool pumped_ = false;
 };
 
 } // namespace tavlets::platform

@@ -19,8 +19,8 @@ struct InjectedKey {
 
 class InjectedKeyRing {
 public:
-    // Room for the keys of some 7,000 characters that the sender may be
-    // ahead of the listener.
+    // Room for the key presses of some 10,000 characters that the sender may
+    // be ahead of the listener (releases are not put on the ring).
     static constexpr std::uint32_t Capacity = 16384;
     // An entry the server never delivered (a failed injection) is dropped
     // when it is this old, so it cannot shadow a user's key for long.

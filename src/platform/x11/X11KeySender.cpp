@@ -104,9 +104,16 @@ void X11KeySender::Wait(std::chrono::microseconds t) {
     }
 }
 
-void X11KeySender::PumpEvents() {
-    // What has arrived, without sending what a batch holds back.
-    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+void X11KeySender::PumpEvents(bool readNow) {
+    // What has arrived, without sending what a batch holds back. Reading the
+    // connection costs a system call: while a text is typed it is read once
+    // a millisecond, which is soon enough for a layout switch in the middle.
+    const auto now = std::chrono::steady_clock::now();
+    if (readNow || now - lastRead_ >= std::chrono::milliseconds(1)) {
+        lastRead_ = now;
+        XEventsQueued(display_, QueuedAfterReading);
+    }
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent ev;
         XNextEvent(display_, &ev);
         if (ev.type == MappingNotify) {
@@ -155,7 +162,9 @@ void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
     if (key == 0 || key > 255 || (!press && !down_[key])) {
         return; // the server drops a release of a key that is up
     }
-    if (shared_) {
+    // The hook's listener sees key presses only: a release is not put on the
+    // ring.
+    if (shared_ && press) {
         // The hook's listener takes the keys off the ring as the server
         // reports them; when it is that far behind, let it catch up rather
         // than send a key it would take for the user's. It catches up as fast
@@ -311,7 +320,7 @@ void X11KeySender::TypeCharacter(char32_t c) {
 }
 
 void X11KeySender::PrepareText(std::string_view text) {
-    PumpEvents();
+    PumpEvents(true);
     std::vector<xkb_keysym_t> missing;
     for (char ch : text) {
         const char32_t u = AnsiCodePage().ToUnicode(static_cast<unsigned char>(ch));
@@ -370,7 +379,7 @@ std::vector<xkb_keycode_t> X11KeySender::KeycodesOfVirtualKey(VirtualKey key) co
 }
 
 bool X11KeySender::IsKeyDown(VirtualKey key) {
-    PumpEvents();
+    PumpEvents(true);
     if (key == vk::Menu && composer_.AltDown()) {
         return true;
     }
@@ -389,7 +398,7 @@ bool X11KeySender::IsKeyDownLogical(VirtualKey key) {
 }
 
 std::uint32_t X11KeySender::KeysDown(std::span<const VirtualKey> keys) {
-    PumpEvents();
+    PumpEvents(true);
     char state[32] = {};
     XQueryKeymap(display_, state);
     std::uint32_t down = 0;

@@ -86,7 +86,8 @@ public:
 private:
     X11KeySender(_XDisplay* display, HookSharedArea* shared, Options options);
     bool Init(std::string* error);
-    void PumpEvents();
+    // readNow: read the connection whatever the time since the last read.
+    void PumpEvents(bool readNow = false);
     void ReloadKeymap();
     void InjectKeycode(xkb_keycode_t key, bool press, bool end = false);
     void InjectVirtualKey(VirtualKey key, bool up);
@@ -108,6 +109,7 @@ private:
     std::array<bool, 256> down_{};
     char32_t scanned_ = 0;
     int batch_ = 0;
+    std::chrono::steady_clock::time_point lastRead_{};
 };
 
 } // namespace tavlets::platform::x11

@@ -103,6 +103,16 @@ bool XkbKeymap::Produces(xkb_keycode_t key, xkb_layout_index_t group, xkb_mod_ma
 
 std::optional<XkbKeymap::Stroke> XkbKeymap::Find(xkb_keysym_t sym, xkb_layout_index_t group,
                                                  xkb_mod_mask_t locked) const {
+    const auto key = std::make_tuple(sym, group, locked);
+    auto found = strokes_.find(key);
+    if (found == strokes_.end()) {
+        found = strokes_.emplace(key, Search(sym, group, locked)).first;
+    }
+    return found->second;
+}
+
+std::optional<XkbKeymap::Stroke> XkbKeymap::Search(xkb_keysym_t sym, xkb_layout_index_t group,
+                                                   xkb_mod_mask_t locked) const {
     const xkb_keycode_t lo = xkb_keymap_min_keycode(keymap_);
     const xkb_keycode_t hi = xkb_keymap_max_keycode(keymap_);
     for (int withLevel3 = 0; withLevel3 < 2; ++withLevel3) {
@@ -135,6 +145,15 @@ std::optional<XkbKeymap::Stroke> XkbKeymap::Find(xkb_keysym_t sym, xkb_layout_in
 }
 
 xkb_keycode_t XkbKeymap::KeycodeOf(VirtualKey vkey, xkb_layout_index_t group) const {
+    const auto key = std::make_pair(vkey, group);
+    auto found = keycodes_.find(key);
+    if (found == keycodes_.end()) {
+        found = keycodes_.emplace(key, SearchKeycode(vkey, group)).first;
+    }
+    return found->second;
+}
+
+xkb_keycode_t XkbKeymap::SearchKeycode(VirtualKey vkey, xkb_layout_index_t group) const {
     if (!VirtualKeyByPlace(vkey)) {
         const xkb_keysym_t sym = KeysymOfVirtualKey(vkey);
         if (sym != 0) {

@@ -6,9 +6,12 @@
 #include "platform/VirtualKey.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <xkbcommon/xkbcommon.h>
 
@@ -29,6 +32,9 @@ public:
 
     xkb_keymap* Raw() const { return keymap_; }
     xkb_layout_index_t Groups() const { return xkb_keymap_num_layouts(keymap_); }
+
+    // The lookups below are remembered, as the keymap never changes; like the
+    // rest of the class they are for one thread.
 
     // A key and the modifiers that type sym in the group, with the locked
     // modifiers (Caps Lock, Num Lock) as given. Only Shift and the third
@@ -66,6 +72,9 @@ private:
     xkb_layout_index_t Wrap(xkb_keycode_t key, xkb_layout_index_t group) const;
     bool Produces(xkb_keycode_t key, xkb_layout_index_t group, xkb_mod_mask_t mods,
                   xkb_keysym_t sym) const;
+    std::optional<Stroke> Search(xkb_keysym_t sym, xkb_layout_index_t group,
+                                 xkb_mod_mask_t locked) const;
+    xkb_keycode_t SearchKeycode(VirtualKey key, xkb_layout_index_t group) const;
 
     xkb_context* context_;
     xkb_keymap* keymap_;
@@ -75,6 +84,10 @@ private:
     xkb_mod_mask_t lockMask_ = 0;
     xkb_keycode_t shiftKey_ = 0;
     xkb_keycode_t level3Key_ = 0;
+    mutable std::map<std::tuple<xkb_keysym_t, xkb_layout_index_t, xkb_mod_mask_t>,
+                     std::optional<Stroke>>
+        strokes_;
+    mutable std::map<std::pair<VirtualKey, xkb_layout_index_t>, xkb_keycode_t> keycodes_;
 };
 
 } // namespace tavlets::platform::x11
