@@ -5,6 +5,7 @@
 
 #include "SettingColour.h"
 #include "TToolbarStore.h"
+#include "TavletRowText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -264,6 +265,35 @@ TEST_F(MainWinTest, ToolbarLayoutAndPositionsComeBackNextRun) {
     EXPECT_EQ(again.List()->horizontalHeader()->sectionSize(2), 300);
     EXPECT_EQ(config->Integer("Categories Width"), 177);
     EXPECT_FALSE(ui::TToolbarStore(*config).Load(ui::TToolbarOwner::MainWin).has_value());
+}
+
+// Every column keeps its width and the tree its width from one run to the
+// next; a tree width of nothing stored still leaves a tree to grab.
+TEST_F(MainWinTest, ColumnAndTreeWidthsComeBackNextRun) {
+    OpenFiles({"one.tvx"});
+    const int widths[ui::ListColumnCount] = {41, 92, 203, 64, 115, 76, 87};
+    ui::TMainWin& w = MakeWindow();
+    for (int i = 0; i < ui::ListColumnCount; ++i) {
+        w.List()->horizontalHeader()->resizeSection(i, widths[i]);
+    }
+    w.Splitter()->setSizes({211, 400});
+    w.SaveOnClose();
+    window.reset();
+    config = std::make_unique<config::TConfigManager>(Context());
+    config->ReadPrefLocation();
+    config->LoadSettings(0);
+    ui::TMainWin& next = MakeWindow();
+    for (int i = 0; i < ui::ListColumnCount; ++i) {
+        EXPECT_EQ(next.List()->horizontalHeader()->sectionSize(i), widths[i]) << "column " << i;
+        EXPECT_EQ(config->Integer("Col " + std::to_string(i + 1)), widths[i]);
+    }
+    EXPECT_EQ(next.Splitter()->sizes().front(), 211);
+
+    window.reset();
+    config->SetInteger("Categories Width", 0);
+    ui::TMainWin& narrow = MakeWindow();
+    EXPECT_GE(narrow.Splitter()->sizes().front(), 1);
+    EXPECT_TRUE(narrow.Tree()->isVisible());
 }
 
 // The window's place is stored on close and given back to the next window; a
