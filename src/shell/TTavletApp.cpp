@@ -199,10 +199,9 @@ bool TTavletApp::Start() {
     if (!StartsHidden(line_, shellSettings_)) {
         window_->show();
     }
-    // The help reports a missing page in the program's own boxes; the tray's
-    // help items run the window's commands; the quick start guide shows once.
+    // The help reports a missing page in the program's own boxes; the quick
+    // start guide shows once.
     ui::SetHelpPrompt(&prompt_);
-    connect(shell_.get(), &TShell::MenuCommand, window_.get(), &ui::TMainWin::RunTrayHelpCommand);
     window_->QuickStartAtStart();
     if (InitHook() == 0) {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
@@ -344,6 +343,8 @@ bool TTavletApp::StartEngine() {
             window_->RestoreToolbarsAndPositions();
         } else if (caption == QStringLiteral("Restore Program &Defaults...")) {
             window_->RestoreDefaults();
+        } else {
+            window_->RunTrayHelpCommand(caption);
         }
     });
 

@@ -1,5 +1,7 @@
 #include "HookMessageSender.h"
 
+#include "HookClientEvent.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -34,17 +36,8 @@ bool SendHookMessage(std::uint32_t window, const HookMessage& message, std::stri
         xcb_disconnect(connection);
         return Fail(error, "the message type cannot be registered");
     }
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom->atom;
+    const xcb_client_message_event_t event = HookClientEvent(window, atom->atom, message);
     std::free(atom);
-    long data[5];
-    EncodeHookMessage(message, data);
-    for (int i = 0; i < 5; ++i) {
-        event.data.data32[i] = std::uint32_t(data[i]);
-    }
     // Checked: a window id that names no window answers BadWindow.
     xcb_generic_error_t* failure = xcb_request_check(
         connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
