@@ -7,14 +7,18 @@
 //    after, and 300 us down and 300 us after each of the 8 backspaces);
 //  - Abbreviation20/NoDelays: the same with the backspace and keystroke
 //    delays at 0, the cost of the program itself;
-//  - Playback2000: the same for a 2,000-character replacement with a few line
-//    breaks, with the characters lost or out of order counted;
-//  - RawXTest2000, RawXTest20: the same 2,000 and 20 characters typed with
-//    plain XTest events as fast as they go, for scale, without the main
-//    program running: what the box itself needs to take the keys.
-// The time of arrival is the box's own record of its last change. At the end
-// a summary gives the median, the fastest and the slowest of each, and the
-// ratio of the 2,000-character playback to raw XTest typing.
+//  - Typing2000: the same for a 2,000-character replacement with a few line
+//    breaks (Playback2000), with the characters lost or out of order counted,
+//    in turns with the same text typed with plain XTest events as fast as they
+//    go, without the main program running (RawXTest2000): what the box itself
+//    needs to take the keys. Taken in turns, a slow spell of the machine
+//    falls on both alike;
+//  - RawXTest20: the 20 characters typed raw, for scale.
+// Each run types on a line of its own: the box lays out the line it types on
+// after every key, and a longer line takes it longer. The time of arrival is
+// the box's own record of its last change. At the end a summary gives the
+// median, the fastest and the slowest of each, and the ratio of the
+// 2,000-character playback to raw XTest typing.
 //
 // Reproducible figures want a release build and a quiet machine:
 //   cmake --build --preset release --target bench_x11_typing
@@ -109,11 +113,19 @@ void PrintSummary() {
                     *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
                     v.size());
     }
+    // The two were taken in pairs, one right after the other.
     const auto ours = all.find("Playback2000");
     const auto raw = all.find("RawXTest2000");
-    if (ours != all.end() && raw != all.end() && Median(raw->second) > 0) {
-        std::printf("  2,000 characters, playback / raw XTest: %.2f (target: at most 1.10)\n",
-                    Median(ours->second) / Median(raw->second));
+    if (ours != all.end() && raw != all.end() && ours->second.size() == raw->second.size()) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < ours->second.size(); ++i) {
+            ratios.push_back(ours->second[i] / raw->second[i]);
+        }
+        std::printf("  2,000 characters, playback / raw XTest: %.2f, median of the pairs %.2f "
+                    "[%.2f, %.2f] (target: at most 1.10)\n",
+                    Median(ours->second) / Median(raw->second), Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     std::fflush(stdout);
 }
@@ -171,14 +183,14 @@ public:
     // holds want and has not changed since.
     std::int64_t Expand(const std::string& abbreviation, const std::string& want) {
         const std::string before = box_->Text();
-        const std::string typed = " " + abbreviation.substr(0, abbreviation.size() - 1);
+        const std::string typed = "\n" + abbreviation.substr(0, abbreviation.size() - 1);
         desk_.Type(typed, 2);
         if (!box_->WaitFor(before + typed, 5000)) {
             return -1;
         }
         // Everything typed so far handled, by the box and by the program.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const std::string expected = before + " " + want;
+        const std::string expected = before + "\n" + want;
         const std::string lastKey = abbreviation.substr(abbreviation.size() - 1);
         const KeyCode last = XKeysymToKeycode(x_, XStringToKeysym(lastKey.c_str()));
         const std::int64_t start = MonotonicNs();
@@ -263,30 +275,6 @@ BENCHMARK_CAPTURE(Abbreviation20, NoDelays, &NoDelays, "Abbreviation20/NoDelays"
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-void Playback2000(benchmark::State& state) {
-    Bench& b = Bench::Get();
-    if (!b.Ready(DefaultDelays)) {
-        state.SkipWithError("the desktop did not start");
-        return;
-    }
-    const std::string text = LongText();
-    std::int64_t lost = 0;
-    for (auto _ : state) {
-        const std::string before = b.Box().Text();
-        const std::int64_t ns = b.Expand("//long", text);
-        if (ns < 0) {
-            const std::string got = b.Box().Text();
-            lost += LostOrReordered(text, got.substr(std::min(got.size(), before.size() + 1)));
-            state.SkipWithError("the text that arrived differs");
-            break;
-        }
-        state.SetIterationTime(double(ns) / 1e9);
-        Samples()["Playback2000"].push_back(double(ns) / 1e6);
-    }
-    state.counters["lost_or_reordered"] = double(lost);
-}
-BENCHMARK(Playback2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // The keycode and Shift state of each character in the current layout.
 struct KeyStroke {
     KeyCode code = 0;
@@ -299,54 +287,86 @@ KeyStroke StrokeOf(::Display* x, char c) {
     return {code, code != 0 && XkbKeycodeToKeysym(x, code, 0, 0) != sym};
 }
 
-void RawXTest(benchmark::State& state, const std::string& text, const char* name) {
-    Bench& b = Bench::Get();
+// Types text with plain XTest events as fast as they go, on a line of its
+// own, the main program not running; nanoseconds until the box holds it, or
+// -1 with the characters lost or out of order added to lost.
+std::int64_t TypeRaw(Bench& b, const std::string& text, std::int64_t* lost) {
     if (!b.ReadyWithoutProgram()) {
-        state.SkipWithError("the desktop did not start");
-        return;
+        return -1;
     }
     ::Display* x = b.X();
     const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    const std::string before = b.Box().Text() + "\n";
+    b.Desk().Type("\n", 2);
+    if (!b.Box().WaitFor(before, 5000)) {
+        return -1;
+    }
+    const std::string expected = before + text;
+    const std::int64_t start = MonotonicNs();
+    for (char c : text) {
+        const KeyStroke k = StrokeOf(x, c);
+        if (k.shift) {
+            XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(x, k.code, True, CurrentTime);
+        XTestFakeKeyEvent(x, k.code, False, CurrentTime);
+        if (k.shift) {
+            XTestFakeKeyEvent(x, shift, False, CurrentTime);
+        }
+    }
+    XFlush(x);
+    if (!b.Box().WaitFor(expected, 20000)) {
+        const std::string got = b.Box().Text();
+        *lost += LostOrReordered(text, got.substr(std::min(got.size(), before.size())));
+        return -1;
+    }
+    return std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
+}
+
+void Typing2000(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    const std::string text = LongText();
     std::int64_t lost = 0;
     for (auto _ : state) {
-        const std::string before = b.Box().Text() + " ";
-        b.Desk().Type(" ", 2);
-        if (!b.Box().WaitFor(before, 5000)) {
-            state.SkipWithError("the box does not take keys");
+        const std::int64_t raw = TypeRaw(b, text, &lost);
+        if (raw < 0) {
+            state.SkipWithError("the box did not take the raw keys");
             break;
         }
-        const std::string expected = before + text;
-        const std::int64_t start = MonotonicNs();
-        for (char c : text) {
-            const KeyStroke k = StrokeOf(x, c);
-            if (k.shift) {
-                XTestFakeKeyEvent(x, shift, True, CurrentTime);
-            }
-            XTestFakeKeyEvent(x, k.code, True, CurrentTime);
-            XTestFakeKeyEvent(x, k.code, False, CurrentTime);
-            if (k.shift) {
-                XTestFakeKeyEvent(x, shift, False, CurrentTime);
-            }
+        if (!b.Ready(DefaultDelays)) {
+            state.SkipWithError("the desktop did not start");
+            break;
         }
-        XFlush(x);
-        if (!b.Box().WaitFor(expected, 20000)) {
-            lost += LostOrReordered(expected, b.Box().Text());
+        const std::string before = b.Box().Text();
+        const std::int64_t ours = b.Expand("//long", text);
+        if (ours < 0) {
+            const std::string got = b.Box().Text();
+            lost += LostOrReordered(text, got.substr(std::min(got.size(), before.size() + 1)));
             state.SkipWithError("the text that arrived differs");
             break;
         }
-        const std::int64_t ns = std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
-        state.SetIterationTime(double(ns) / 1e9);
-        Samples()[name].push_back(double(ns) / 1e6);
+        state.SetIterationTime(double(ours) / 1e9);
+        Samples()["Playback2000"].push_back(double(ours) / 1e6);
+        Samples()["RawXTest2000"].push_back(double(raw) / 1e6);
     }
     state.counters["lost_or_reordered"] = double(lost);
 }
-BENCHMARK_CAPTURE(RawXTest, 2000, LongText(), "RawXTest2000")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(RawXTest, 20, Twenty, "RawXTest20")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(30);
+BENCHMARK(Typing2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void RawXTest20(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    std::int64_t lost = 0;
+    for (auto _ : state) {
+        const std::int64_t ns = TypeRaw(b, Twenty, &lost);
+        if (ns < 0) {
+            state.SkipWithError("the box did not take the raw keys");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+        Samples()["RawXTest20"].push_back(double(ns) / 1e6);
+    }
+    state.counters["lost_or_reordered"] = double(lost);
+}
+BENCHMARK(RawXTest20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard hook's listener: a thread with its own X connections that
-// records every key and button event of the server (RECORD extension), tells
+// records every key press and mouse click of the server (RECORD extension), tells
 // the program's own injected keys from the user's by matching them against
 // the shared ring in order, and posts the hook messages to the main window.
 
