@@ -7,36 +7,12 @@
 
 #include <gtest/gtest.h>
 
-// After gtest: Xlib's macros would clash with its names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 
 using namespace tavlets::testing;
 
 namespace {
-
-// Whether a window manager has announced itself on the display.
-bool WindowManagerRunning() {
-    ::Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        return false;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found =
-        XGetWindowProperty(d, DefaultRootWindow(d),
-                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        count == 1;
-    XFree(data);
-    XCloseDisplay(d);
-    return found;
-}
 
 // The desktop as a user has it: with a window manager, which gives the focus
 // back to the main window when the editor closes.
@@ -45,7 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(desk_.Running());
         wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(TavletDesktop::WaitUntil(WindowManagerRunning, 10000));
+        ASSERT_TRUE(WaitForWindowManager(10000));
     }
 
     // Waits until the window with the keyboard focus is titled title.

@@ -166,4 +166,34 @@ bool WaitForFile(const std::string& path, int timeoutMs) {
     return false;
 }
 
+bool WaitForWindowManager(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        return false;
+    }
+    // A window manager announces itself before it takes new windows: a probe
+    // window is mapped, again and again, until one is put into a frame.
+    bool framed = false;
+    while (!framed && std::chrono::steady_clock::now() < end) {
+        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(d, probe, StructureNotifyMask);
+        XMapWindow(d, probe);
+        XFlush(d);
+        const auto probeEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!framed && std::chrono::steady_clock::now() < probeEnd) {
+            XEvent ev;
+            if (XCheckTypedWindowEvent(d, probe, ReparentNotify, &ev)) {
+                framed = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return framed;
+}
+
 } // namespace tavlets::testing

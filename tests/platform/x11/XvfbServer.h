@@ -53,4 +53,8 @@ std::string ReadFile(const std::string& path);
 bool WaitForFileContent(const std::string& path, const std::string& want, int timeoutMs);
 bool WaitForFile(const std::string& path, int timeoutMs);
 
+// Waits until a window manager puts new windows into frames: a window mapped
+// while it is still starting may never be shown.
+bool WaitForWindowManager(int timeoutMs);
+
 } // namespace tavlets::testing

@@ -64,6 +64,7 @@ TEST_F(X11DesktopTest, ForegroundTitleFromTheInputFocusWithoutWindowManager) {
 
 TEST_F(X11DesktopTest, ForegroundWindowIsTheWindowManagersActiveWindow) {
     ChildProcess wm({"openbox", "--sm-disable"});
+    ASSERT_TRUE(WaitForWindowManager(10000));
     auto fg = X11ForegroundWindow::Open(nullptr);
     ASSERT_TRUE(fg);
     TargetWindow first("First Window");
