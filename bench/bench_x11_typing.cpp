@@ -130,6 +130,19 @@ void PrintSummary() {
     std::fflush(stdout);
 }
 
+// Characters of want missing from got or out of order: the edit distance of
+// a plain longest-common-subsequence comparison, counted on want's side.
+std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
+    std::vector<int> prev(got.size() + 1, 0), cur(got.size() + 1, 0);
+    for (std::size_t i = 1; i <= want.size(); ++i) {
+        for (std::size_t j = 1; j <= got.size(); ++j) {
+            cur[j] = want[i - 1] == got[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
+        }
+        std::swap(prev, cur);
+    }
+    return std::int64_t(want.size()) - prev[got.size()];
+}
+
 // One desktop for all the benchmarks: Xvfb, a notification area, the Qt box,
 // the main program (started again when a benchmark wants other settings).
 class Bench {
@@ -180,8 +193,10 @@ public:
 
     // Types all but the last key of an abbreviation as the user does, then
     // injects the last one; nanoseconds from that injection until the box
-    // holds want and has not changed since.
-    std::int64_t Expand(const std::string& abbreviation, const std::string& want) {
+    // holds want and has not changed since, or -1 with the characters lost or
+    // out of order added to lost.
+    std::int64_t Expand(const std::string& abbreviation, const std::string& want,
+                        std::int64_t* lost = nullptr) {
         const std::string before = box_->Text();
         const std::string typed = "\n" + abbreviation.substr(0, abbreviation.size() - 1);
         desk_.Type(typed, 2);
@@ -197,7 +212,14 @@ public:
         XTestFakeKeyEvent(x_, last, True, CurrentTime);
         XTestFakeKeyEvent(x_, last, False, CurrentTime);
         XFlush(x_);
-        if (!box_->WaitFor(expected, 20000) || !desk_.WaitPlaybackOver()) {
+        if (!box_->WaitFor(expected, 20000)) {
+            if (lost) {
+                const std::string got = box_->Text();
+                *lost += LostOrReordered(want, got.substr(std::min(got.size(), before.size() + 1)));
+            }
+            return -1;
+        }
+        if (!desk_.WaitPlaybackOver()) {
             return -1;
         }
         return std::atoll(ReadFile(box_->Path() + ".time").c_str()) - start;
@@ -236,19 +258,6 @@ private:
     bool running_ = false;
     Settings settings_;
 };
-
-// Characters of want missing from got or out of order: the edit distance of
-// a plain longest-common-subsequence comparison, counted on want's side.
-std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
-    std::vector<int> prev(got.size() + 1, 0), cur(got.size() + 1, 0);
-    for (std::size_t i = 1; i <= want.size(); ++i) {
-        for (std::size_t j = 1; j <= got.size(); ++j) {
-            cur[j] = want[i - 1] == got[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
-        }
-        std::swap(prev, cur);
-    }
-    return std::int64_t(want.size()) - prev[got.size()];
-}
 
 void Abbreviation20(benchmark::State& state, const Settings* settings, const char* name) {
     Bench& b = Bench::Get();
@@ -337,11 +346,8 @@ void Typing2000(benchmark::State& state) {
             state.SkipWithError("the desktop did not start");
             break;
         }
-        const std::string before = b.Box().Text();
-        const std::int64_t ours = b.Expand("//long", text);
+        const std::int64_t ours = b.Expand("//long", text, &lost);
         if (ours < 0) {
-            const std::string got = b.Box().Text();
-            lost += LostOrReordered(text, got.substr(std::min(got.size(), before.size() + 1)));
             state.SkipWithError("the text that arrived differs");
             break;
         }
