@@ -12,7 +12,9 @@
 //    in turns with the same text typed with plain XTest events as fast as they
 //    go, without the main program running (RawXTest2000): what the box itself
 //    needs to take the keys. Taken in turns, a slow spell of the machine
-//    falls on both alike;
+//    falls on both alike. Playback2000/Text is the same playback timed from
+//    the moment the box held the line with the abbreviation erased: the
+//    typing of the 2,000 characters alone, as the raw typing is timed;
 //  - RawXTest20: the 20 characters typed raw, for scale.
 // Each run types on a line of its own: the box lays out the line it types on
 // after every key, and a longer line takes it longer. The time of arrival is
@@ -113,17 +115,21 @@ void PrintSummary() {
                     *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
                     v.size());
     }
-    // The two were taken in pairs, one right after the other.
-    const auto ours = all.find("Playback2000");
+    // The playback and raw typing were taken in pairs, one right after the
+    // other.
     const auto raw = all.find("RawXTest2000");
-    if (ours != all.end() && raw != all.end() && ours->second.size() == raw->second.size()) {
+    for (const char* name : {"Playback2000", "Playback2000/Text"}) {
+        const auto ours = all.find(name);
+        if (ours == all.end() || raw == all.end() || ours->second.size() != raw->second.size()) {
+            continue;
+        }
         std::vector<double> ratios;
         for (std::size_t i = 0; i < ours->second.size(); ++i) {
             ratios.push_back(ours->second[i] / raw->second[i]);
         }
-        std::printf("  2,000 characters, playback / raw XTest: %.2f, median of the pairs %.2f "
-                    "[%.2f, %.2f] (target: at most 1.10)\n",
-                    Median(ours->second) / Median(raw->second), Median(ratios),
+        std::printf("  %s / raw XTest: %.2f, median of the pairs %.2f [%.2f, %.2f] (target: at "
+                    "most 1.10)\n",
+                    name, Median(ours->second) / Median(raw->second), Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()));
     }
@@ -141,6 +147,32 @@ std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
         std::swap(prev, cur);
     }
     return std::int64_t(want.size()) - prev[got.size()];
+}
+
+// A change of the box's text: when, and the number of characters it then held.
+struct BoxChange {
+    std::int64_t Ns = 0;
+    std::int64_t Count = 0;
+};
+
+// The changes a part of the box's log records.
+std::vector<BoxChange> Changes(const std::string& log) {
+    std::vector<BoxChange> changes;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        const std::string line = log.substr(at, end - at);
+        char* count = nullptr;
+        char* rest = nullptr;
+        BoxChange c;
+        c.Ns = std::strtoll(line.c_str(), &count, 10);
+        c.Count = std::strtoll(count, &rest, 10);
+        if (rest != count) {
+            changes.push_back(c);
+        }
+        at = end + 1;
+    }
+    return changes;
 }
 
 // One desktop for all the benchmarks: Xvfb, a notification area, the Qt box,
@@ -194,9 +226,11 @@ public:
     // Types all but the last key of an abbreviation as the user does, then
     // injects the last one; nanoseconds from that injection until the box
     // holds want and has not changed since, or -1 with the characters lost or
-    // out of order added to lost.
+    // out of order added to lost. typing: the nanoseconds of the replacement's
+    // own typing, from the moment the box held the text with the abbreviation
+    // erased.
     std::int64_t Expand(const std::string& abbreviation, const std::string& want,
-                        std::int64_t* lost = nullptr) {
+                        std::int64_t* lost = nullptr, std::int64_t* typing = nullptr) {
         const std::string before = box_->Text();
         const std::string typed = "\n" + abbreviation.substr(0, abbreviation.size() - 1);
         desk_.Type(typed, 2);
@@ -208,6 +242,8 @@ public:
         const std::string expected = before + "\n" + want;
         const std::string lastKey = abbreviation.substr(abbreviation.size() - 1);
         const KeyCode last = XKeysymToKeycode(x_, XStringToKeysym(lastKey.c_str()));
+        const std::string logged = ReadFile(box_->Path() + ".log");
+        const std::vector<BoxChange> changed = Changes(logged);
         const std::int64_t start = MonotonicNs();
         XTestFakeKeyEvent(x_, last, True, CurrentTime);
         XTestFakeKeyEvent(x_, last, False, CurrentTime);
@@ -222,7 +258,24 @@ public:
         if (!desk_.WaitPlaybackOver()) {
             return -1;
         }
-        return std::atoll(ReadFile(box_->Path() + ".time").c_str()) - start;
+        const std::int64_t end = std::atoll(ReadFile(box_->Path() + ".time").c_str());
+        if (typing) {
+            // The abbreviation's last key arrives and all its keys go.
+            const std::int64_t erased = (changed.empty() ? 0 : changed.back().Count) + 1 -
+                                        std::int64_t(abbreviation.size());
+            *typing = -1;
+            for (const BoxChange& c :
+                 Changes(ReadFile(box_->Path() + ".log").substr(logged.size()))) {
+                if (c.Ns >= start && c.Count == erased) {
+                    *typing = end - c.Ns;
+                    break;
+                }
+            }
+            if (*typing < 0) {
+                return -1;
+            }
+        }
+        return end - start;
     }
 
 private:
@@ -346,13 +399,15 @@ void Typing2000(benchmark::State& state) {
             state.SkipWithError("the desktop did not start");
             break;
         }
-        const std::int64_t ours = b.Expand("//long", text, &lost);
+        std::int64_t typing = 0;
+        const std::int64_t ours = b.Expand("//long", text, &lost, &typing);
         if (ours < 0) {
             state.SkipWithError("the text that arrived differs");
             break;
         }
         state.SetIterationTime(double(ours) / 1e9);
         Samples()["Playback2000"].push_back(double(ours) / 1e6);
+        Samples()["Playback2000/Text"].push_back(double(typing) / 1e6);
         Samples()["RawXTest2000"].push_back(double(raw) / 1e6);
     }
     state.counters["lost_or_reordered"] = double(lost);

@@ -298,11 +298,13 @@ void TTavletApp::RefreshFinder() {
 
 bool TTavletApp::StartEngine() {
     std::string error;
-    // Messages are looked at every half millisecond during a playback: often
-    // enough for an abort, and not so often that a long text waits for it.
+    // Messages are looked at every 5 ms during a playback: an abort is still
+    // taken at once to the user, and the program takes the processor from the
+    // target less often while it types (measured: each look costs tens of
+    // microseconds).
     clock_ = std::make_unique<platform::BusyWaitClock>(
         [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
-        platform::BusyWaitClock::Now{}, std::chrono::microseconds(500));
+        platform::BusyWaitClock::Now{}, std::chrono::milliseconds(5));
     platform::x11::X11KeySender::Options options;
     options.Wait = [this](std::chrono::microseconds t) {
         clock_->Delay(std::uint32_t(t.count()), true);

@@ -4,12 +4,16 @@
 // OUTPUT-FILE       the box's text (UTF-8), rewritten 10 ms after a change
 // OUTPUT-FILE.time  CLOCK_MONOTONIC nanoseconds of the box's last change,
 //                   written before OUTPUT-FILE
+// OUTPUT-FILE.log   every change, a line each, appended before OUTPUT-FILE:
+//                   its CLOCK_MONOTONIC nanoseconds and the number of
+//                   characters the box then held
 // OUTPUT-FILE.ready appears once the box has the keyboard focus; it holds the
 //                   window's X11 id
 
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,14 +57,24 @@ int main(int argc, char** argv) {
     box.resize(500, 300);
 
     std::int64_t lastChange = 0;
+    QByteArray changes; // not yet in the log
     bool savePending = false;
     const auto save = [&] {
         savePending = false;
+        if (FILE* log = std::fopen(QFile::encodeName(out + ".log").constData(), "ab")) {
+            std::fwrite(changes.constData(), 1, std::size_t(changes.size()), log);
+            std::fclose(log);
+        }
+        changes.clear();
         Save(out + ".time", QByteArray::number(qlonglong(lastChange)));
         Save(out, box.toPlainText().toUtf8());
     };
     QObject::connect(&box, &QPlainTextEdit::textChanged, [&] {
         lastChange = MonotonicNs();
+        // The document counts its characters as it goes, and one more for
+        // the end of its last paragraph.
+        changes += QByteArray::number(qlonglong(lastChange)) + ' ' +
+                   QByteArray::number(box.document()->characterCount() - 1) + '\n';
         if (!savePending) {
             savePending = true;
             QTimer::singleShot(SaveAfterMs, save);
