@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace tavlets::platform;
 using namespace std::chrono;
 
@@ -62,6 +65,65 @@ TEST(BusyWaitClock, RealDelayTakesAtLeastItsTime) {
     const auto start = steady_clock::now();
     clock.Delay(2000, true);
     EXPECT_GE(steady_clock::now() - start, microseconds(2000));
+}
+
+} // namespace
+
+namespace {
+
+// A clock that moves on 10 us a read, and by the length of each rest.
+struct RestingTime {
+    steady_clock::time_point t{};
+    microseconds rested{0};
+    std::vector<microseconds> rests;
+    int pumps = 0;
+    BusyWaitClock Clock(microseconds pumpInterval = microseconds(0)) {
+        return BusyWaitClock([this] { ++pumps; }, [this] { return t += microseconds(10); },
+                             pumpInterval,
+                             [this](microseconds nap) {
+                                 rests.push_back(nap);
+                                 rested += nap;
+                                 t += nap;
+                             });
+    }
+};
+
+TEST(BusyWaitClock, AWaitRestsThroughAllButItsEndAndStillLooksAtTheMessages) {
+    struct Case {
+        std::uint32_t wait;
+        bool highSpeed;
+        microseconds pumpInterval;
+    };
+    for (const Case c : {Case{5000, true, microseconds(0)}, Case{5000, true, microseconds(2000)},
+                         Case{4500, false, microseconds(0)}}) {
+        SCOPED_TRACE(std::to_string(c.wait) + (c.highSpeed ? " us high speed" : " us by ticks"));
+        RestingTime time;
+        BusyWaitClock clock = time.Clock(c.pumpInterval);
+        const auto start = time.t;
+        clock.Delay(c.wait, c.highSpeed);
+        const auto waited = duration_cast<microseconds>(time.t - start);
+        // On time: never early, and late by no more than the spun reads.
+        const microseconds due = c.highSpeed ? microseconds(c.wait) : milliseconds(5);
+        EXPECT_GE(waited, due);
+        EXPECT_LE(waited, due + microseconds(30));
+        // Rested through all but the spun end.
+        EXPECT_GE(time.rested, due - BusyWaitClock::SpinMargin - microseconds(100));
+        // No rest outlasts the time between looks at the messages.
+        const microseconds longest =
+            c.pumpInterval.count() > 0 ? c.pumpInterval : BusyWaitClock::LongestRest;
+        for (const microseconds nap : time.rests) {
+            EXPECT_LE(nap, longest);
+        }
+        EXPECT_GE(time.pumps, int(due / longest));
+    }
+}
+
+TEST(BusyWaitClock, AWaitShorterThanTheSpunEndDoesNotRest) {
+    RestingTime time;
+    BusyWaitClock clock = time.Clock();
+    clock.Delay(std::uint32_t(BusyWaitClock::SpinMargin.count()), true);
+    EXPECT_TRUE(time.rests.empty());
+    EXPECT_GE(time.pumps, 1);
 }
 
 } // namespace
