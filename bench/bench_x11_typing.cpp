@@ -412,7 +412,7 @@ void Typing2000(benchmark::State& state) {
     }
     state.counters["lost_or_reordered"] = double(lost);
 }
-BENCHMARK(Typing2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(Typing2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(25);
 
 void RawXTest20(benchmark::State& state) {
     Bench& b = Bench::Get();

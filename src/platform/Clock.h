@@ -11,8 +11,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Busy-waits the given number of microseconds, processing pending messages
-    // at least once. With highSpeed the high-resolution counter times the wait
+    // Waits the given number of microseconds, processing pending messages at
+    // least once. With highSpeed the high-resolution counter times the wait
     // (when there is one), otherwise the millisecond tick count.
     virtual void Delay(std::uint32_t microseconds, bool highSpeed) = 0;
 

@@ -298,10 +298,10 @@ void TTavletApp::RefreshFinder() {
 
 bool TTavletApp::StartEngine() {
     std::string error;
-    // Messages are looked at every 5 ms during a playback: an abort is still
-    // taken at once to the user, and the program takes the processor from the
-    // target less often while it types (measured: each look costs tens of
-    // microseconds).
+    // Messages are looked at every 5 ms during a playback: soon enough for an
+    // abort to stop it at once as far as the user can tell, and each look
+    // costs tens of microseconds of the processor the target needs to take
+    // the keys.
     clock_ = std::make_unique<platform::BusyWaitClock>(
         [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
         platform::BusyWaitClock::Now{}, std::chrono::milliseconds(5));

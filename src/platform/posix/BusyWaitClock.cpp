@@ -51,7 +51,7 @@ void BusyWaitClock::Delay(std::uint32_t microseconds, bool highSpeed) {
     // The tick count has millisecond steps: the wait ends on the first tick at
     // or past the time asked for.
     const std::uint32_t start = TickCount();
-    const std::uint32_t ticks = (microseconds + 999) / 1000;
+    const std::uint64_t ticks = (std::uint64_t(microseconds) + 999) / 1000;
     for (;;) {
         ProcessMessages();
         const auto now = Current();
@@ -60,7 +60,7 @@ void BusyWaitClock::Delay(std::uint32_t microseconds, bool highSpeed) {
             return;
         }
         // The tick turns at each whole millisecond of the clock.
-        RestFor(floor<milliseconds>(now) + milliseconds(ticks - passed) - now);
+        RestFor(floor<milliseconds>(now) + milliseconds(std::int64_t(ticks - passed)) - now);
     }
 }
 
