@@ -40,6 +40,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -242,8 +244,9 @@ public:
         const std::string expected = before + "\n" + want;
         const std::string lastKey = abbreviation.substr(abbreviation.size() - 1);
         const KeyCode last = XKeysymToKeycode(x_, XStringToKeysym(lastKey.c_str()));
-        const std::string logged = ReadFile(box_->Path() + ".log");
-        const std::vector<BoxChange> changed = Changes(logged);
+        // The abbreviation's last key arrives and all its keys go.
+        NewChanges();
+        const std::int64_t erased = lastCount_ + 1 - std::int64_t(abbreviation.size());
         const std::int64_t start = MonotonicNs();
         XTestFakeKeyEvent(x_, last, True, CurrentTime);
         XTestFakeKeyEvent(x_, last, False, CurrentTime);
@@ -259,13 +262,10 @@ public:
             return -1;
         }
         const std::int64_t end = std::atoll(ReadFile(box_->Path() + ".time").c_str());
+        const std::vector<BoxChange> changes = NewChanges();
         if (typing) {
-            // The abbreviation's last key arrives and all its keys go.
-            const std::int64_t erased = (changed.empty() ? 0 : changed.back().Count) + 1 -
-                                        std::int64_t(abbreviation.size());
             *typing = -1;
-            for (const BoxChange& c :
-                 Changes(ReadFile(box_->Path() + ".log").substr(logged.size()))) {
+            for (const BoxChange& c : changes) {
                 if (c.Ns >= start && c.Count == erased) {
                     *typing = end - c.Ns;
                     break;
@@ -279,6 +279,20 @@ public:
     }
 
 private:
+    // The box's changes logged since the last call, whole lines only.
+    std::vector<BoxChange> NewChanges() {
+        std::ifstream log(box_->Path() + ".log", std::ios::binary);
+        log.seekg(std::streamoff(logRead_));
+        std::string tail{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+        tail.resize(tail.rfind('\n') == std::string::npos ? 0 : tail.rfind('\n') + 1);
+        logRead_ += tail.size();
+        std::vector<BoxChange> changes = Changes(tail);
+        if (!changes.empty()) {
+            lastCount_ = changes.back().Count;
+        }
+        return changes;
+    }
+
     static std::string Default(const std::string& name) {
         return name == "Text Method" ? "1" : "300";
     }
@@ -310,6 +324,10 @@ private:
     bool ready_ = false;
     bool running_ = false;
     Settings settings_;
+    // How far the box's log has been read, and the number of characters the
+    // box held at the last change read.
+    std::size_t logRead_ = 0;
+    std::int64_t lastCount_ = 0;
 };
 
 void Abbreviation20(benchmark::State& state, const Settings* settings, const char* name) {
