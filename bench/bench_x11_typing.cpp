@@ -15,7 +15,13 @@
 //    falls on both alike. Playback2000/Text is the same playback timed from
 //    the moment the box held the line with the abbreviation erased: the
 //    typing of the 2,000 characters alone, as the raw typing is timed;
-//  - RawXTest20: the 20 characters typed raw, for scale.
+//  - RawXTest20: the 20 characters typed raw, for scale;
+//  - ErasedRawXTest20: the floor of Abbreviation20/DefaultDelays, what any
+//    program that erases with the default backspace delays takes at best:
+//    the same backspaces and waits and then the 20 characters, all sent with
+//    plain XTest events by the benchmark itself, the main program not
+//    running, timed from the first wait to the last character arriving; for
+//    the 8 backspaces of '//twenty' and the 5 of a three-letter name.
 // Each run types on a line of its own: the box lays out the line it types on
 // after every key, and a longer line takes it longer. The time of arrival is
 // the box's own record of its last change. At the end a summary gives the
@@ -34,6 +40,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -367,22 +374,9 @@ KeyStroke StrokeOf(::Display* x, char c) {
     return {code, code != 0 && XkbKeycodeToKeysym(x, code, 0, 0) != sym};
 }
 
-// Types text with plain XTest events as fast as they go, on a line of its
-// own, the main program not running; nanoseconds until the box holds it, or
-// -1 with the characters lost or out of order added to lost.
-std::int64_t TypeRaw(Bench& b, const std::string& text, std::int64_t* lost) {
-    if (!b.ReadyWithoutProgram()) {
-        return -1;
-    }
-    ::Display* x = b.X();
+// Queues the XTest events that type text, without sending them.
+void QueueRaw(::Display* x, const std::string& text) {
     const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
-    const std::string before = b.Box().Text() + "\n";
-    b.Desk().Type("\n", 2);
-    if (!b.Box().WaitFor(before, 5000)) {
-        return -1;
-    }
-    const std::string expected = before + text;
-    const std::int64_t start = MonotonicNs();
     for (char c : text) {
         const KeyStroke k = StrokeOf(x, c);
         if (k.shift) {
@@ -394,6 +388,24 @@ std::int64_t TypeRaw(Bench& b, const std::string& text, std::int64_t* lost) {
             XTestFakeKeyEvent(x, shift, False, CurrentTime);
         }
     }
+}
+
+// Types text with plain XTest events as fast as they go, on a line of its
+// own, the main program not running; nanoseconds until the box holds it, or
+// -1 with the characters lost or out of order added to lost.
+std::int64_t TypeRaw(Bench& b, const std::string& text, std::int64_t* lost) {
+    if (!b.ReadyWithoutProgram()) {
+        return -1;
+    }
+    ::Display* x = b.X();
+    const std::string before = b.Box().Text() + "\n";
+    b.Desk().Type("\n", 2);
+    if (!b.Box().WaitFor(before, 5000)) {
+        return -1;
+    }
+    const std::string expected = before + text;
+    const std::int64_t start = MonotonicNs();
+    QueueRaw(x, text);
     XFlush(x);
     if (!b.Box().WaitFor(expected, 20000)) {
         const std::string got = b.Box().Text();
@@ -447,5 +459,77 @@ void RawXTest20(benchmark::State& state) {
     state.counters["lost_or_reordered"] = double(lost);
 }
 BENCHMARK(RawXTest20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Waits until a moment, sleeping through all but its last 100 microseconds
+// and spinning the rest, as the main program's waits do.
+void WaitUntil(std::int64_t ns) {
+    thread_local const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)exact;
+    const std::int64_t rest = ns - MonotonicNs() - 100000;
+    if (rest > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
+    }
+    while (MonotonicNs() < ns) {
+    }
+}
+
+// The abbreviation erased as the main program erases it with the default
+// delays (300 us before, 300 us after, and 300 us down and after each
+// backspace), then the 20 characters, all with plain XTest events and the
+// main program not running; nanoseconds from the first wait until the box
+// holds the 20 characters, or -1.
+std::int64_t EraseAndTypeRaw(Bench& b, const std::string& abbreviation) {
+    if (!b.ReadyWithoutProgram()) {
+        return -1;
+    }
+    ::Display* x = b.X();
+    const std::string before = b.Box().Text() + "\n";
+    b.Desk().Type("\n" + abbreviation, 2);
+    if (!b.Box().WaitFor(before + abbreviation, 5000)) {
+        return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const KeyCode backspace = XKeysymToKeycode(x, XK_BackSpace);
+    constexpr std::int64_t Wait = 300000;
+    const std::int64_t start = MonotonicNs();
+    std::int64_t due = start + Wait;
+    WaitUntil(due);
+    for (std::size_t n = 0; n < abbreviation.size(); ++n) {
+        XTestFakeKeyEvent(x, backspace, True, CurrentTime);
+        XFlush(x);
+        WaitUntil(due += Wait);
+        XTestFakeKeyEvent(x, backspace, False, CurrentTime);
+        XFlush(x);
+        WaitUntil(due += Wait);
+    }
+    WaitUntil(due += Wait);
+    QueueRaw(x, Twenty);
+    XFlush(x);
+    if (!b.Box().WaitFor(before + Twenty, 20000)) {
+        return -1;
+    }
+    return std::atoll(ReadFile(b.Box().Path() + ".time").c_str()) - start;
+}
+
+void ErasedRawXTest20(benchmark::State& state, const char* abbreviation, const char* name) {
+    Bench& b = Bench::Get();
+    for (auto _ : state) {
+        const std::int64_t ns = EraseAndTypeRaw(b, abbreviation);
+        if (ns < 0) {
+            state.SkipWithError("the box did not take the raw keys");
+            break;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+        Samples()[name].push_back(double(ns) / 1e6);
+    }
+}
+BENCHMARK_CAPTURE(ErasedRawXTest20, EightBackspaces, "//twenty", "ErasedRawXTest20/8")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(ErasedRawXTest20, FiveBackspaces, "//sig", "ErasedRawXTest20/5")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace
