@@ -25,8 +25,9 @@
 // Each run types on a line of its own: the box lays out the line it types on
 // after every key, and a longer line takes it longer. The time of arrival is
 // the box's own record of its last change. At the end a summary gives the
-// median, the fastest and the slowest of each, and the ratio of the
-// 2,000-character playback to raw XTest typing.
+// median, the fastest and the slowest of each, the ratio of the
+// 2,000-character playback to raw XTest typing, and how far the 20 characters
+// with the default delays are from their floor.
 //
 // Reproducible figures want a release build and a quiet machine:
 //   cmake --build --preset release --target bench_x11_typing
@@ -142,6 +143,13 @@ void PrintSummary() {
                     *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()));
     }
+    const auto ours20 = all.find("Abbreviation20/DefaultDelays");
+    const auto floor20 = all.find("ErasedRawXTest20/8");
+    if (ours20 != all.end() && floor20 != all.end()) {
+        std::printf("  Abbreviation20/DefaultDelays over its floor (ErasedRawXTest20/8): %+.2f ms "
+                    "(target for the whole: at most 5 ms)\n",
+                    Median(ours20->second) - Median(floor20->second));
+    }
     std::fflush(stdout);
 }
 
@@ -214,8 +222,7 @@ public:
         }
         running_ = ok && desk_.StartTavlet({"/HIDE", "/F", file_});
         settings_ = settings;
-        // The program at rest before the first measurement.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Settle();
         return running_;
     }
     // Raw typing: the main program ends, so that it does not take the keys
@@ -224,8 +231,11 @@ public:
         if (!ready_) {
             return false;
         }
-        desk_.StopTavlet();
-        running_ = false;
+        if (running_) {
+            desk_.StopTavlet();
+            running_ = false;
+            Settle();
+        }
         return true;
     }
     TavletDesktop& Desk() { return desk_; }
@@ -286,6 +296,12 @@ public:
     }
 
 private:
+    // The desktop at rest before a measurement: after the main program starts
+    // or ends, the notification area embeds or drops its icon and the program
+    // loads its files, and a measurement taken 300 ms after that varied
+    // twice as much as one taken after 1.5 s.
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
+
     // The box's changes logged since the last call, whole lines only.
     std::vector<BoxChange> NewChanges() {
         std::ifstream log(box_->Path() + ".log", std::ios::binary);
