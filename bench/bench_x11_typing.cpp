@@ -166,6 +166,17 @@ std::int64_t LostOrReordered(const std::string& want, const std::string& got) {
     return std::int64_t(want.size()) - prev[got.size()];
 }
 
+// Where got first differs from want, with a few characters of each from there.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+    std::size_t at = 0;
+    while (at < want.size() && at < got.size() && want[at] == got[at]) {
+        ++at;
+    }
+    return "from character " + std::to_string(at) + " on, wanted '" + want.substr(at, 20) +
+           "', got '" + got.substr(std::min(at, got.size()), 20) + "' (" +
+           std::to_string(got.size()) + " characters of " + std::to_string(want.size()) + ")";
+}
+
 // A change of the box's text: when, and the number of characters it then held.
 struct BoxChange {
     std::int64_t Ns = 0;
@@ -210,10 +221,10 @@ public:
         }
         // The program saves its settings when it closes: it goes first.
         desk_.StopTavlet();
-        const Settings& undo = running_ ? settings_ : Settings{};
         bool ok = true;
-        // Back to the defaults first, then the wanted values.
-        for (const auto& [name, value] : undo) {
+        // Back to the defaults first, also when the program was ended for raw
+        // typing, then the wanted values.
+        for (const auto& [name, value] : settings_) {
             (void)value;
             ok = ok && desk_.Set(name, Default(name));
         }
@@ -245,16 +256,16 @@ public:
     // Types all but the last key of an abbreviation as the user does, then
     // injects the last one; nanoseconds from that injection until the box
     // holds want and has not changed since, or -1 with the characters lost or
-    // out of order added to lost. typing: the nanoseconds of the replacement's
-    // own typing, from the moment the box held the text with the abbreviation
-    // erased.
+    // out of order added to lost and Failure() saying what went wrong.
+    // typing: the nanoseconds of the replacement's own typing, from the moment
+    // the box held the text with the abbreviation erased.
     std::int64_t Expand(const std::string& abbreviation, const std::string& want,
                         std::int64_t* lost = nullptr, std::int64_t* typing = nullptr) {
         const std::string before = box_->Text();
         const std::string typed = "\n" + abbreviation.substr(0, abbreviation.size() - 1);
         desk_.Type(typed, 2);
         if (!box_->WaitFor(before + typed, 5000)) {
-            return -1;
+            return Fail("the box did not take the abbreviation's first keys");
         }
         // Everything typed so far handled, by the box and by the program.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -269,14 +280,17 @@ public:
         XTestFakeKeyEvent(x_, last, False, CurrentTime);
         XFlush(x_);
         if (!box_->WaitFor(expected, 20000)) {
+            const std::string got = box_->Text();
+            const std::string line = got.substr(std::min(got.size(), before.size() + 1));
+            const std::int64_t missing = LostOrReordered(want, line);
             if (lost) {
-                const std::string got = box_->Text();
-                *lost += LostOrReordered(want, got.substr(std::min(got.size(), before.size() + 1)));
+                *lost += missing;
             }
-            return -1;
+            return Fail("the text that arrived differs: " + std::to_string(missing) +
+                        " characters lost or out of order; " + FirstDifference(want, line));
         }
         if (!desk_.WaitPlaybackOver()) {
-            return -1;
+            return Fail("the playback did not end");
         }
         const std::int64_t end = std::atoll(ReadFile(box_->Path() + ".time").c_str());
         const std::vector<BoxChange> changes = NewChanges();
@@ -289,17 +303,26 @@ public:
                 }
             }
             if (*typing < 0) {
-                return -1;
+                return Fail("the box's log shows no change to the line with the abbreviation "
+                            "erased");
             }
         }
         return end - start;
     }
 
+    const std::string& Failure() const { return failure_; }
+
 private:
-    // The desktop at rest before a measurement: after the main program starts
-    // or ends, the notification area embeds or drops its icon and the program
-    // loads its files, and a measurement taken 300 ms after that varied
-    // twice as much as one taken after 1.5 s.
+    std::int64_t Fail(std::string why) {
+        failure_ = std::move(why);
+        return -1;
+    }
+
+    // The desktop at rest before a measurement, as it is when a user types:
+    // after the main program starts or ends, the notification area embeds or
+    // drops its icon and the program loads its files. Measured 300 ms after
+    // that, the median ratio of the playback to raw typing came out 1.08 to
+    // 1.11 in five runs; after 1.5 s, 1.03 to 1.08 in eight.
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); }
 
     // The box's changes logged since the last call, whole lines only.
@@ -351,6 +374,7 @@ private:
     // box held at the last change read.
     std::size_t logRead_ = 0;
     std::int64_t lastCount_ = 0;
+    std::string failure_;
 };
 
 void Abbreviation20(benchmark::State& state, const Settings* settings, const char* name) {
@@ -362,7 +386,7 @@ void Abbreviation20(benchmark::State& state, const Settings* settings, const cha
     for (auto _ : state) {
         const std::int64_t ns = b.Expand("//twenty", Twenty);
         if (ns < 0) {
-            state.SkipWithError("the replacement did not arrive");
+            state.SkipWithError(b.Failure().c_str());
             return;
         }
         state.SetIterationTime(double(ns) / 1e9);
@@ -448,7 +472,7 @@ void Typing2000(benchmark::State& state) {
         std::int64_t typing = 0;
         const std::int64_t ours = b.Expand("//long", text, &lost, &typing);
         if (ours < 0) {
-            state.SkipWithError("the text that arrived differs");
+            state.SkipWithError(b.Failure().c_str());
             break;
         }
         state.SetIterationTime(double(ours) / 1e9);
