@@ -34,6 +34,7 @@
 //   build/release/bench/bench_x11_typing
 
 #include "../tests/e2e/TavletDesktop.h"
+#include "platform/posix/BusyWaitClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -500,16 +500,13 @@ void RawXTest20(benchmark::State& state) {
 }
 BENCHMARK(RawXTest20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// Waits until a moment, sleeping through all but its last 100 microseconds
-// and spinning the rest, as the main program's waits do.
+// Waits until a moment as the main program's waits do: resting, then
+// spinning the end.
 void WaitUntil(std::int64_t ns) {
-    thread_local const bool exact = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
-    (void)exact;
-    const std::int64_t rest = ns - MonotonicNs() - 100000;
-    if (rest > 0) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(rest));
-    }
-    while (MonotonicNs() < ns) {
+    static platform::BusyWaitClock clock{platform::BusyWaitClock::Pump{}};
+    const std::int64_t left = ns - MonotonicNs();
+    if (left > 0) {
+        clock.Delay(std::uint32_t((left + 999) / 1000), true);
     }
 }
 
