@@ -26,28 +26,51 @@ bool InjectedKeyRing::Push(const InjectedKey& key) {
     return true;
 }
 
-bool InjectedKeyRing::MatchAndPop(std::uint8_t keycode, bool press, std::uint32_t nowMs,
-                                  bool* playbackEnd) {
-    std::uint32_t head = head_.load(std::memory_order_relaxed);
-    const std::uint32_t tail = tail_.load(std::memory_order_acquire);
-    const std::uint32_t wanted = std::uint32_t(keycode) | (press ? 0x100u : 0u);
-    while (head != tail) {
+std::uint32_t InjectedKeyRing::DropStaleFrom(std::uint32_t head, std::uint32_t tail,
+                                             std::uint32_t wanted, std::uint32_t nowMs,
+                                             bool* endDropped) const {
+    for (; head != tail; ++head) {
         const std::uint32_t word = words_[head % Capacity].load(std::memory_order_relaxed);
         const std::uint32_t time = times_[head % Capacity].load(std::memory_order_relaxed);
-        if ((word & 0x1ffu) == wanted) {
-            if (playbackEnd) {
-                *playbackEnd = (word & 0x200u) != 0;
-            }
-            head_.store(head + 1, std::memory_order_release);
-            return true;
-        }
-        if (std::uint32_t(nowMs - time) < StaleMs) {
+        if ((word & 0x1ffu) == wanted || std::uint32_t(nowMs - time) < StaleMs) {
             break;
         }
-        ++head; // never delivered: drop it
+        // Never delivered: dropped.
+        *endDropped = *endDropped || (word & 0x200u) != 0;
+    }
+    return head;
+}
+
+bool InjectedKeyRing::MatchAndPop(std::uint8_t keycode, bool press, std::uint32_t nowMs,
+                                  bool* playbackEnd) {
+    const std::uint32_t tail = tail_.load(std::memory_order_acquire);
+    const std::uint32_t wanted = std::uint32_t(keycode) | (press ? 0x100u : 0u);
+    bool end = false;
+    std::uint32_t head =
+        DropStaleFrom(head_.load(std::memory_order_relaxed), tail, wanted, nowMs, &end);
+    bool matched = false;
+    if (head != tail) {
+        const std::uint32_t word = words_[head % Capacity].load(std::memory_order_relaxed);
+        if ((word & 0x1ffu) == wanted) {
+            matched = true;
+            end = end || (word & 0x200u) != 0;
+            ++head;
+        }
     }
     head_.store(head, std::memory_order_release);
-    return false;
+    if (playbackEnd) {
+        *playbackEnd = end;
+    }
+    return matched;
+}
+
+bool InjectedKeyRing::DropStale(std::uint32_t nowMs) {
+    bool end = false;
+    const std::uint32_t head =
+        DropStaleFrom(head_.load(std::memory_order_relaxed), tail_.load(std::memory_order_acquire),
+                      0x200u, nowMs, &end);
+    head_.store(head, std::memory_order_release);
+    return end;
 }
 
 void InjectedKeyRing::Clear() {

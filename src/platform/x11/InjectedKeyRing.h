@@ -31,7 +31,13 @@ public:
 
     // Reader: whether the seen key event is the oldest injected one (then it
     // is taken off the ring). Stale entries ahead of it are dropped first.
+    // playbackEnd: whether the matched entry, or a stale one dropped, is a
+    // playback-end key.
     bool MatchAndPop(std::uint8_t keycode, bool press, std::uint32_t nowMs, bool* playbackEnd);
+
+    // Reader: drops the stale entries at the front; whether one of them is a
+    // playback-end key, which then never arrived.
+    bool DropStale(std::uint32_t nowMs);
 
     // Reader: forget everything (the listener starts afresh).
     void Clear();
@@ -42,6 +48,10 @@ public:
 
 private:
     static std::uint32_t Pack(const InjectedKey& k);
+    // Drops stale entries from head on, stopping at one that matches wanted
+    // (a packed keycode and press flag; none when above 0x1ff); the new head.
+    std::uint32_t DropStaleFrom(std::uint32_t head, std::uint32_t tail, std::uint32_t wanted,
+                                std::uint32_t nowMs, bool* endDropped) const;
 
     std::atomic<std::uint32_t> head_{0}; // next entry to read
     std::atomic<std::uint32_t> tail_{0}; // next entry to write

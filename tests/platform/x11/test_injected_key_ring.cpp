@@ -35,6 +35,31 @@ TEST(InjectedKeyRing, DropsEntriesThatNeverArrived) {
     EXPECT_TRUE(ring->Empty());
 }
 
+TEST(InjectedKeyRing, ReportsAPlaybackEndKeyThatNeverArrived) {
+    constexpr std::uint32_t Stale = 1000 + InjectedKeyRing::StaleMs;
+    // Found by the listener's own check while the playback is on ...
+    auto ring = std::make_unique<InjectedKeyRing>();
+    ring->Push({60, true, false, 1000});
+    ring->Push({200, true, true, 1000});
+    EXPECT_FALSE(ring->DropStale(1100));
+    EXPECT_EQ(ring->Pending(), 2u);
+    EXPECT_TRUE(ring->DropStale(Stale));
+    EXPECT_TRUE(ring->Empty());
+    // ... or by the user's next key, which stays the user's.
+    ring->Push({200, true, true, 1000});
+    bool end = false;
+    EXPECT_FALSE(ring->MatchAndPop(38, true, Stale, &end));
+    EXPECT_TRUE(end);
+    EXPECT_TRUE(ring->Empty());
+    // A fresh end key behind a lost key still waits for its own arrival.
+    ring->Push({60, true, false, 1000});
+    ring->Push({200, true, true, Stale});
+    EXPECT_FALSE(ring->DropStale(Stale));
+    EXPECT_EQ(ring->Pending(), 1u);
+    EXPECT_TRUE(ring->MatchAndPop(200, true, Stale + 1, &end));
+    EXPECT_TRUE(end);
+}
+
 TEST(InjectedKeyRing, RefusesWhenFull) {
     auto ring = std::make_unique<InjectedKeyRing>();
     for (std::uint32_t i = 0; i < InjectedKeyRing::Capacity; ++i) {

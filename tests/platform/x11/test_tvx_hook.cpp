@@ -7,8 +7,10 @@
 #include "platform/x11/X11KeySender.h"
 #include "platform/x11/hook/tvxHook.h"
 
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tavlets;
 using namespace tavlets::testing;
@@ -153,6 +155,21 @@ TEST_F(TvxHookTest, IgnoresPlaybackKeysAndClearsInUseOnTheEndKey) {
         Sender().SendKey(vk::Back, true);
     }
     ASSERT_TRUE(target_->WaitFor("x"));
+    user_->Tap("q");
+    const std::vector<HookMessage> want = {Char('q')};
+    EXPECT_EQ(main_->Drain(), want);
+}
+
+TEST_F(TvxHookTest, APlaybackEndsWhenTheServerNeverReportsItsEndKey) {
+    // The end key as the sender puts it on the ring, but never delivered.
+    StoreFlag(rec().InUse, 1);
+    shared_->Area().Injected.Push({250, true, true, MonotonicMs()});
+    user_->Tap("w"); // typing during the playback is not reported
+    for (int i = 0; i < 400 && LoadFlag(rec().InUse); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LoadFlag(rec().InUse), 0);
+    EXPECT_TRUE(shared_->Area().Injected.Empty());
     user_->Tap("q");
     const std::vector<HookMessage> want = {Char('q')};
     EXPECT_EQ(main_->Drain(), want);
