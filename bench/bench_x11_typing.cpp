@@ -107,6 +107,10 @@ std::map<std::string, std::vector<double>>& Samples() {
     return samples;
 }
 
+// Playbacks that ended only when the listener gave up on their end key, which
+// the server never reported: over a second from the last character to the end.
+int LateEnds = 0;
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty()      ? 0
@@ -150,6 +154,7 @@ void PrintSummary() {
                     "(target for the whole: at most 5 ms)\n",
                     Median(ours20->second) - Median(floor20->second));
     }
+    std::printf("  playbacks whose end key was never reported: %d\n", LateEnds);
     std::fflush(stdout);
 }
 
@@ -289,8 +294,12 @@ public:
             return Fail("the text that arrived differs: " + std::to_string(missing) +
                         " characters lost or out of order; " + FirstDifference(want, line));
         }
+        const std::int64_t arrived = MonotonicNs();
         if (!desk_.WaitPlaybackOver()) {
             return Fail("the playback did not end");
+        }
+        if (MonotonicNs() - arrived > 1'000'000'000) {
+            ++LateEnds;
         }
         const std::int64_t end = std::atoll(ReadFile(box_->Path() + ".time").c_str());
         const std::vector<BoxChange> changes = NewChanges();
