@@ -4,6 +4,11 @@
 
 namespace tavlets::platform::x11 {
 
+namespace {
+// A packed key no entry matches.
+constexpr std::uint32_t NoKey = ~0u;
+} // namespace
+
 std::uint32_t MonotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -68,7 +73,7 @@ bool InjectedKeyRing::DropStale(std::uint32_t nowMs) {
     bool end = false;
     const std::uint32_t head =
         DropStaleFrom(head_.load(std::memory_order_relaxed), tail_.load(std::memory_order_acquire),
-                      0x200u, nowMs, &end);
+                      NoKey, nowMs, &end);
     head_.store(head, std::memory_order_release);
     return end;
 }

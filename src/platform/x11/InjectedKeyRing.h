@@ -49,7 +49,7 @@ public:
 private:
     static std::uint32_t Pack(const InjectedKey& k);
     // Drops stale entries from head on, stopping at one that matches wanted
-    // (a packed keycode and press flag; none when above 0x1ff); the new head.
+    // (a keycode with the press flag packed as in the ring); the new head.
     std::uint32_t DropStaleFrom(std::uint32_t head, std::uint32_t tail, std::uint32_t wanted,
                                 std::uint32_t nowMs, bool* endDropped) const;
 
