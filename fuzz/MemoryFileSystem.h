@@ -30,6 +30,14 @@ public:
         times_[path] = ++clock;
         return std::make_unique<MemoryFile>(*this, path);
     }
+    std::unique_ptr<platform::File> CreateNew(const std::string& path,
+                                              platform::FileError& error) override {
+        if (files.count(path)) {
+            error = {EEXIST, "File exists"};
+            return nullptr;
+        }
+        return Create(path, 0, error);
+    }
     bool Exists(const std::string& path) override { return files.count(path) != 0; }
     bool IsDirectory(const std::string& path) override { return path == "/mem"; }
     std::optional<std::int64_t> ModTime(const std::string& path) override {
@@ -59,6 +67,7 @@ public:
         files.erase(from);
         return true;
     }
+    bool SyncFolder(const std::string&, platform::FileError&) override { return true; }
     std::optional<std::string> ReadAll(const std::string& path, platform::FileError&) override {
         return files.count(path) ? std::optional<std::string>(files[path]) : std::nullopt;
     }

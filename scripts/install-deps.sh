@@ -16,8 +16,8 @@ PACKAGES=(
     fonts-dejavu-core
     # locale names and date formats
     libicu-dev
-    # the configuration file (XML)
-    libxml2-dev
+    # the configuration file (XML); CRC-32 of the data files' change journal
+    libxml2-dev zlib1g-dev
     # printer list (CUPS destinations)
     libcups2-dev
     # X11 key sender, hook library, hot keys, and their tests under Xvfb

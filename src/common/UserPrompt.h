@@ -36,6 +36,10 @@ public:
     virtual std::optional<std::string>
     EnterText(const std::string& caption, const std::string& label, const std::string& initial) = 0;
 
+    // The program waits for something outside it (a file another program
+    // holds): a window shows the wait cursor until it is called with false.
+    virtual void ShowBusy(bool busy) { (void)busy; }
+
     void ShowError(const std::string& caption, const std::string& text) {
         Ask(caption, text, PromptButtons::Ok, PromptIcon::Error);
     }

@@ -71,6 +71,9 @@ public:
     // Creates or truncates a file (folders must exist).
     virtual std::unique_ptr<File> Create(const std::string& path, unsigned mode,
                                          FileError& error) = 0;
+    // Creates a file that must not exist yet, read/write, never through a
+    // symbolic link: fails (EEXIST) when anything is at the path already.
+    virtual std::unique_ptr<File> CreateNew(const std::string& path, FileError& error) = 0;
 
     virtual bool Exists(const std::string& path) = 0;
     virtual bool IsDirectory(const std::string& path) = 0;
@@ -82,6 +85,9 @@ public:
                           FileError& error) = 0;
     virtual bool Remove(const std::string& path, FileError& error) = 0;
     virtual bool Rename(const std::string& from, const std::string& to, FileError& error) = 0;
+    // Makes the folder's entries (files created, renamed or removed in it)
+    // durable, as File::Sync does for a file's contents.
+    virtual bool SyncFolder(const std::string& path, FileError& error) = 0;
 
     // Whole small files (settings): read, and replace atomically through a
     // temporary file in the same folder and a rename.

@@ -1,5 +1,6 @@
 #include "TQtPrompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -28,6 +29,14 @@ QString QtFileFilter(const std::string& filter) {
         filters << name;
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+void TQtPrompt::ShowBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 PromptAnswer TQtPrompt::Ask(const std::string& caption, const std::string& text,

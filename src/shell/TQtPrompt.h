@@ -15,6 +15,8 @@ public:
     std::optional<std::string> ChooseFile(const FileChoice& choice) override;
     std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
                                          const std::string& initial) override;
+    // The wait cursor over every window of the program.
+    void ShowBusy(bool busy) override;
 };
 
 // "Tavlet Files (*.tvx)|*.tvx|All Files (*.*)|*.*" as a Qt file dialog filter.

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 
 namespace tavlets::store {
 
@@ -43,6 +45,30 @@ bool HoldsCurrentDirectory(platform::File& file, std::uint64_t size, const THead
                             : offset >= std::int64_t(HeaderSize) &&
                                   std::uint64_t(offset) + e.Length <= dataEnd);
     });
+}
+
+// Whether everything after the 8-byte head is whole 2002 records, each of
+// them plausible: a name of at most 32 characters, flags of 0 or 1, a text
+// length that fits the text field and a known case mode.
+bool HoldsVersion2002Records(platform::File& file, std::uint64_t size) {
+    if ((size - 8) % Version2002RecordSize != 0) {
+        return false;
+    }
+    unsigned char record[Version2002RecordSize];
+    for (std::uint64_t at = 8; at < size; at += Version2002RecordSize) {
+        if (file.ReadAt(at, record, sizeof record) < sizeof record) {
+            return false;
+        }
+        std::uint16_t replLen = 0;
+        std::uint16_t caseMode = 0;
+        std::memcpy(&replLen, record + 34, 2);
+        std::memcpy(&caseMode, record + 3038, 2);
+        if (record[0] > 32 || record[33] > 1 || replLen > 3001 || record[3037] > 1 ||
+            caseMode > 3 || record[3042] > 1 || record[3043] > 1) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -87,13 +113,17 @@ int TDataFile::DetectVersion() {
         openErrorCode_ = error.code;
         return 0;
     }
+    return DetectVersionOf(*file);
+}
+
+int TDataFile::DetectVersionOf(platform::File& file) {
     int version = 0;
     try {
         unsigned char head[8];
-        if (file->ReadAt(0, head, sizeof head) < sizeof head) {
+        if (file.ReadAt(0, head, sizeof head) < sizeof head) {
             throw FileIOError(EIO, ShortReadText);
         }
-        const std::uint64_t size = file->Size();
+        const std::uint64_t size = file.Size();
         std::int32_t stored = 0;
         std::memcpy(&stored, head + 4, 4);
         if (std::memcmp(head, FileMagic, 4) != 0) {
@@ -102,12 +132,16 @@ int TDataFile::DetectVersion() {
             version = stored;
             if (stored == CurrentVersion) {
                 THeaderBlock block;
-                if (file->ReadAt(HeaderBlockOffset, &block, sizeof block) < sizeof block) {
+                if (file.ReadAt(HeaderBlockOffset, &block, sizeof block) < sizeof block) {
                     throw FileIOError(EIO, ShortReadText);
                 }
+                // Only a file whose whole layout is that of 2002 records is
+                // one: a current file cut short or torn is damaged, and is
+                // loaded (and reported) as such.
                 if (block.FileSize != std::int64_t(size) &&
                     (size - HeaderSize) / Version2002RecordSize >= 1 &&
-                    !HoldsCurrentDirectory(*file, size, block)) {
+                    !HoldsCurrentDirectory(file, size, block) &&
+                    HoldsVersion2002Records(file, size)) {
                     version = 2002;
                 }
             }
@@ -181,39 +215,145 @@ void TDataFile::CloseDataFile() {
     if (openCount_ == 0) {
         return;
     }
-    if (--openCount_ == 0) {
-        file_.reset();
-        realSize_ = 0;
-        if (wroteInBracket_) {
-            // Our own writes moved the modification time; the counter we
-            // wrote tells another program's writes apart.
-            wroteInBracket_ = false;
-            if (loadedModTime_ != -1) {
-                loadedModTime_ = files_.ModTime(fileName_).value_or(-1);
-            }
+    if (--openCount_ > 0) {
+        return;
+    }
+    std::exception_ptr failure;
+    bool committed = false;
+    if (changeFailed_) {
+        if (change_) {
+            change_->Abandon();
+        }
+        UndoChange();
+    } else if (change_) {
+        try {
+            committed = !change_->Empty();
+            change_->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+            committed = false;
+            UndoChange();
         }
     }
+    change_.reset();
+    changeFailed_ = false;
+    file_.reset();
+    realSize_ = 0;
+    // Our own change moved the modification time; the counter it wrote
+    // tells another program's changes apart.
+    if (committed && loadedModTime_ != -1) {
+        loadedModTime_ = files_.ModTime(fileName_).value_or(-1);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TDataFile::AbandonDataFile() {
+    if (openCount_ == 0) {
+        return;
+    }
+    changeFailed_ = true;
+    CloseDataFile(); // drops the change at the outer close: never raises
+}
+
+platform::File& TDataFile::Writer() {
+    if (!change_) {
+        change_ = std::make_unique<TPendingChange>(files_, fileName_, *file_);
+    }
+    return *change_;
+}
+
+void TDataFile::UndoChange() {
+    directory_.Rollback();
+    header_ = headerBeforeChange_;
+    loadedChangeCount_ = changeCountBeforeChange_;
+    // The rows may hold parts of the change: they are read again from the
+    // file at the next outer open.
+    loadedModTime_ = -1;
 }
 
 void TDataFile::ShowOpenError(int code, const std::string& text) {
     if (code == platform::ErrorSharingViolation) {
-        prompt_.ShowError(OpenCaption, "Access to the file, \"" + fileName_ +
-                                           "\", is denied.  Please make sure that the file is "
-                                           "not read-only and that you have permission to write "
-                                           "to the file.");
+        prompt_.ShowError(OpenCaption, "The file, \"" + fileName_ +
+                                           "\", is in use by another program.  Please try "
+                                           "again when the other program has finished with it.");
     } else {
         prompt_.ShowError(OpenCaption, "Could not open the file, \"" + fileName_ +
                                            "\", due to the following error:\r\n" + text);
     }
 }
 
-bool TDataFile::OuterOpen(unsigned shareMode) {
-    const int version = DetectVersion();
-    if (openFailed_) {
-        ShowOpenError(openErrorCode_, lastError_);
+std::unique_ptr<platform::File> TDataFile::OpenWaiting(unsigned shareMode, FileError& error) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(busyWaitMs_);
+    bool waiting = false;
+    for (;;) {
+        auto file = files_.Open(fileName_, shareMode, error);
+        if (file || error.code != platform::ErrorSharingViolation || Clock::now() >= deadline) {
+            if (waiting) {
+                prompt_.ShowBusy(false);
+            }
+            return file;
+        }
+        if (!waiting) {
+            prompt_.ShowBusy(true);
+            waiting = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool TDataFile::RecoverUnfinishedChange() {
+    if (!files_.Exists(JournalPathOf(fileName_)) || !files_.Exists(fileName_)) {
+        return true;
+    }
+    // Held exclusively: a journal of a program still writing is gone by the
+    // time the file is ours.
+    FileError error;
+    auto file = OpenWaiting(dfm::Exclusive, error);
+    if (!file) {
+        status_ = dfsError;
+        lastError_ = error.message;
+        ShowOpenError(error.code, error.message);
         return false;
     }
+    try {
+        if (RecoverFromJournal(files_, fileName_, *file).rolledBack) {
+            loadedModTime_ = -1;
+        }
+    } catch (const FileIOError& e) {
+        status_ = dfsError;
+        lastError_ =
+            "The file \"" + fileName_ +
+            "\" holds a change that was cut short, and it could not be undone: " + e.what();
+        prompt_.ShowError(OpenCaption, lastError_);
+        return false;
+    }
+    return true;
+}
+
+bool TDataFile::OuterOpen(unsigned shareMode) {
+    if (!RecoverUnfinishedChange()) {
+        return false;
+    }
+    if (!files_.Exists(fileName_)) {
+        status_ = dfsMissing;
+        return false;
+    }
+    // The format is learned through the open itself, so that no change by
+    // another program comes between the two.
+    FileError error;
+    file_ = OpenWaiting(shareMode, error);
+    if (!file_) {
+        status_ = dfsError;
+        lastError_ = error.message;
+        ShowOpenError(error.code, error.message);
+        return false;
+    }
+    const int version = DetectVersionOf(*file_);
     if (status_ == dfsOldFormat) {
+        file_.reset();
         const std::string question = "The file\r\n    " + fileName_ + "\r\n" + "\r\n" +
                                      "is in an older format.  Would you like to convert the file?";
         if (!prompt_.AskYesNo(OpenCaption, question)) {
@@ -222,21 +362,21 @@ bool TDataFile::OuterOpen(unsigned shareMode) {
         if (!ConvertOldFile(version)) {
             return false;
         }
+        file_ = OpenWaiting(shareMode, error);
+        if (!file_) {
+            status_ = dfsError;
+            lastError_ = error.message;
+            ShowOpenError(error.code, error.message);
+            return false;
+        }
     } else if (status_ != dfsReady) {
+        file_.reset();
         return false;
     }
 
     status_ = dfsReady;
     damaged_ = false;
     const std::int64_t modTime = files_.ModTime(fileName_).value_or(-1);
-    FileError error;
-    file_ = files_.Open(fileName_, shareMode, error);
-    if (!file_) {
-        status_ = dfsError;
-        lastError_ = error.message;
-        ShowOpenError(error.code, error.message);
-        return false;
-    }
     try {
         realSize_ = file_->Size();
         unsigned char head[HeaderSize];
@@ -249,9 +389,13 @@ bool TDataFile::OuterOpen(unsigned shareMode) {
         loadedModTime_ = modTime;
         loadedChangeCount_ = header_.ChangeCount;
         openCount_ = 1;
-        if (changed) {
-            return LoadChanged();
+        if (changed && !LoadChanged()) {
+            return false;
         }
+        // What a change made inside this open is undone from here.
+        headerBeforeChange_ = header_;
+        changeCountBeforeChange_ = loadedChangeCount_;
+        directory_.Mark();
         return true;
     } catch (const FileIOError& e) {
         FailLoad(std::string("it could not be read: ") + e.what());
@@ -271,7 +415,8 @@ void TDataFile::FailLoad(const std::string& why) {
     file_.reset();
     openCount_ = 0;
     realSize_ = 0;
-    wroteInBracket_ = false;
+    change_.reset();
+    changeFailed_ = false;
     // Nothing of the file is trusted: the next open loads and checks it again.
     loadedModTime_ = -1;
     loadedChangeCount_ = 0;
@@ -325,7 +470,7 @@ bool TDataFile::LoadChanged() {
 // ---- Chunks -----------------------------------------------------------------
 
 std::uint64_t TDataFile::DataEnd() {
-    realSize_ = file_->Size();
+    realSize_ = Io().Size();
     return realSize_ - std::uint64_t(header_.EntryCount) * ChunkEntrySize;
 }
 
@@ -347,8 +492,8 @@ bool TDataFile::ReadEntry(int index, std::uint64_t count, void* buffer) {
         if (count <= LoadWindowSize && !scattered) {
             windowStart_ = offset;
             windowSize_ =
-                file_->ReadAt(offset, window_.get(),
-                              std::min<std::uint64_t>(LoadWindowSize, loadDataEnd_ - offset));
+                Io().ReadAt(offset, window_.get(),
+                            std::min<std::uint64_t>(LoadWindowSize, loadDataEnd_ - offset));
             if (count <= windowSize_) {
                 std::memcpy(buffer, window_.get(), count);
                 return true;
@@ -356,7 +501,7 @@ bool TDataFile::ReadEntry(int index, std::uint64_t count, void* buffer) {
             return false;
         }
     }
-    return file_->ReadAt(offset, buffer, count) == count;
+    return Io().ReadAt(offset, buffer, count) == count;
 }
 
 void TDataFile::WriteHeaderBlock(std::uint64_t fileSize) {
@@ -364,16 +509,7 @@ void TDataFile::WriteHeaderBlock(std::uint64_t fileSize) {
     header_.EntryCount = static_cast<std::uint32_t>(directory_.Count());
     header_.ChangeCount = NextChangeCount(header_.ChangeCount);
     loadedChangeCount_ = header_.ChangeCount;
-    file_->WriteAt(HeaderBlockOffset, &header_, sizeof header_);
-}
-
-void TDataFile::UndoFailedChange(const THeaderBlock& header, std::int32_t changeCount) {
-    directory_.Rollback();
-    header_ = header;
-    loadedChangeCount_ = changeCount;
-    // Some of the writes may have reached the file: what it holds now is
-    // learned from the file itself at the next outer open.
-    loadedModTime_ = -1;
+    Writer().WriteAt(HeaderBlockOffset, &header_, sizeof header_);
 }
 
 bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length,
@@ -383,15 +519,7 @@ bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     {
         Bracket bracket(*this, dfm::WriteDenyWrite);
         if (bracket.Ready()) {
-            const THeaderBlock header = header_;
-            const std::int32_t changeCount = loadedChangeCount_;
-            directory_.Mark();
-            try {
-                StoreChunk(kind, id, length, bytes, now);
-            } catch (...) {
-                UndoFailedChange(header, changeCount);
-                throw;
-            }
+            StoreChunk(kind, id, length, bytes, now);
             written = true;
         }
     }
@@ -411,9 +539,8 @@ bool TDataFile::WriteChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     return written;
 }
 
-// The writes are ordered so that the file stays whole (its directory where its
-// entry count says) if any one of them fails, except the last: the header
-// block, whose entry count must follow an appended entry.
+// The writes join the change under way, which reaches the file whole or not
+// at all (see TPendingChange); their order still keeps each step readable.
 void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length,
                            const void* bytes, TDateTime now) {
     const std::uint64_t oldDataEnd = DataEnd();
@@ -425,12 +552,11 @@ void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     if (appends && oldDataEnd + length > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
         throw FileIOError(EFBIG, "The file has reached the largest size its format can address.");
     }
-    wroteInBracket_ = true;
     if (appends && length > 0 && oldCount > 0) {
         // The chunk goes where the directory begins: the directory moves past
         // it first, as it stands, so no failure below leaves the file without it.
-        file_->WriteAt(oldDataEnd + length, directory_.Entries().data(),
-                       std::size_t(oldCount) * ChunkEntrySize);
+        Writer().WriteAt(oldDataEnd + length, directory_.Entries().data(),
+                         std::size_t(oldCount) * ChunkEntrySize);
     }
 
     std::vector<int> rewritten; // entries of the old directory changed in place
@@ -473,22 +599,22 @@ void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     }
 
     if (length > 0) {
-        file_->WriteAt(std::uint64_t(entry.Offset), bytes, length);
+        Writer().WriteAt(std::uint64_t(entry.Offset), bytes, length);
     }
     for (const int i : rewritten) {
         WriteEntry(i, dataEnd);
     }
     if (directory_.Count() > oldCount) {
-        file_->WriteAt(dataEnd + std::uint64_t(oldCount) * ChunkEntrySize,
-                       directory_.Entries().data() + oldCount,
-                       std::size_t(directory_.Count() - oldCount) * ChunkEntrySize);
+        Writer().WriteAt(dataEnd + std::uint64_t(oldCount) * ChunkEntrySize,
+                         directory_.Entries().data() + oldCount,
+                         std::size_t(directory_.Count() - oldCount) * ChunkEntrySize);
     }
     WriteHeaderBlock(dataEnd + std::uint64_t(directory_.Count()) * ChunkEntrySize);
 }
 
 void TDataFile::WriteEntry(int index, std::uint64_t dataEnd) {
-    file_->WriteAt(dataEnd + std::uint64_t(index) * ChunkEntrySize, &directory_.Entry(index),
-                   ChunkEntrySize);
+    Writer().WriteAt(dataEnd + std::uint64_t(index) * ChunkEntrySize, &directory_.Entry(index),
+                     ChunkEntrySize);
 }
 
 bool TDataFile::ReadChunk(std::uint8_t kind, std::int32_t id, std::int64_t bufferSize,
@@ -548,25 +674,16 @@ void TDataFile::FreeChunk(std::uint8_t kind, std::int32_t id) {
         if (!bracket.Ready()) {
             return;
         }
-        const THeaderBlock header = header_;
-        const std::int32_t changeCount = loadedChangeCount_;
-        directory_.Mark();
-        try {
-            const std::uint64_t dataEnd = DataEnd();
-            const int index = directory_.Find(kind, id);
-            wroteInBracket_ = true;
-            if (index >= 0) {
-                TChunkEntry entry = directory_.Entry(index);
-                entry.Flags = 0;
-                entry.Stamp = Now();
-                directory_.Put(index, entry);
-                WriteEntry(index, dataEnd);
-            }
-            WriteHeaderBlock(realSize_);
-        } catch (...) {
-            UndoFailedChange(header, changeCount);
-            throw;
+        const std::uint64_t dataEnd = DataEnd();
+        const int index = directory_.Find(kind, id);
+        if (index >= 0) {
+            TChunkEntry entry = directory_.Entry(index);
+            entry.Flags = 0;
+            entry.Stamp = Now();
+            directory_.Put(index, entry);
+            WriteEntry(index, dataEnd);
         }
+        WriteHeaderBlock(realSize_);
     }
     if (kind == ckWindowOnly) {
         if (TMemRec* row = FindRow(id)) {

@@ -8,6 +8,7 @@
 
 #include "DataFileFormat.h"
 #include "TChunkDirectory.h"
+#include "TPendingChange.h"
 
 #include "common/SuffixLetters.h"
 #include "common/TBSTree.h"
@@ -18,6 +19,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <random>
 #include <string>
@@ -67,7 +69,15 @@ public:
 
     // Nested open: true when the file is open afterwards (the count was raised).
     bool OpenDataFile(unsigned shareMode);
+    // Nested close. The writes made since the outer open form one change,
+    // which the outer close writes into the file whole, or not at all: it
+    // raises FileIOError when the change could not be written, and the file
+    // is then as it was before it. A change in which an operation failed
+    // (see Bracket) is dropped at the outer close without a word.
     void CloseDataFile();
+    // How long an open waits while another program holds the file, before
+    // it tells the user that the file is in use.
+    void SetBusyWaitMs(int ms) { busyWaitMs_ = ms; }
 
     // The file's format version (0 = not recognised); sets the status.
     int DetectVersion();
@@ -118,7 +128,23 @@ public:
     class Bracket;
 
 private:
+    int DetectVersionOf(platform::File& file);
     bool OuterOpen(unsigned shareMode);
+    // Opens the file, waiting while another program holds it (up to
+    // busyWaitMs_); on failure the error of the last try.
+    std::unique_ptr<platform::File> OpenWaiting(unsigned shareMode, platform::FileError& error);
+    // Puts the file back from the journal of a change another run of a
+    // program did not finish; false (and the user told) when it cannot be.
+    bool RecoverUnfinishedChange();
+    // The file as reads and writes see it: with the change so far, if any.
+    platform::File& Io() { return change_ ? *change_ : *file_; }
+    // The change that writes join, begun at the first write after the outer open.
+    platform::File& Writer();
+    // An operation failed inside the brackets: the change goes at the outer close.
+    void AbandonDataFile();
+    // The directory and header as they were before a change that was not
+    // written, and a full reload at the next outer open.
+    void UndoChange();
     void ShowOpenError(int code, const std::string& text);
     bool LoadChanged();
     void FailLoad(const std::string& why);
@@ -133,9 +159,6 @@ private:
     // Puts the chunk in its place and writes it, its entries and the header.
     void StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t length, const void* bytes,
                     TDateTime now);
-    // After a write failed part way: the directory and header as they were
-    // before the change, and a full reload at the next outer open.
-    void UndoFailedChange(const THeaderBlock& header, std::int32_t changeCount);
     void WriteEntry(int index, std::uint64_t dataEnd);
     std::uint64_t DataEnd();
     TMemRec* FindRow(std::int32_t id);
@@ -157,7 +180,6 @@ private:
     THeaderBlock header_;
     std::int32_t loadedChangeCount_ = 0;
     std::int64_t loadedModTime_ = -1;
-    bool wroteInBracket_ = false;
     std::string lastBackupName_;
     bool backupMade_ = false;
 
@@ -165,6 +187,13 @@ private:
     int loadCount_ = 0;
     std::unique_ptr<platform::File> file_;
     std::uint64_t realSize_ = 0;
+    int busyWaitMs_ = 5000;
+
+    // The change under way, and what it changed in memory.
+    std::unique_ptr<TPendingChange> change_;
+    bool changeFailed_ = false;
+    THeaderBlock headerBeforeChange_;
+    std::int32_t changeCountBeforeChange_ = 0;
 
     TChunkDirectory directory_;
     mutable TBSTree<TCatRec> categories_;
@@ -187,12 +216,20 @@ private:
     std::mt19937 random_{std::random_device{}()};
 };
 
-// An open/close bracket that closes on every way out.
+// An open/close bracket that closes on every way out. Left by an exception,
+// it marks the change under way as failed, so that nothing of it is written;
+// left normally, an outer bracket writes the change, and raises when that fails.
 class TDataFile::Bracket {
 public:
-    Bracket(TDataFile& file, unsigned mode) : file_(file), open_(file.OpenDataFile(mode)) {}
-    ~Bracket() {
-        if (open_) {
+    Bracket(TDataFile& file, unsigned mode)
+        : file_(file), open_(file.OpenDataFile(mode)), exceptions_(std::uncaught_exceptions()) {}
+    ~Bracket() noexcept(false) {
+        if (!open_) {
+            return;
+        }
+        if (std::uncaught_exceptions() > exceptions_) {
+            file_.AbandonDataFile();
+        } else {
             file_.CloseDataFile();
         }
     }
@@ -204,6 +241,7 @@ public:
 private:
     TDataFile& file_;
     bool open_;
+    int exceptions_;
 };
 
 } // namespace tavlets::store

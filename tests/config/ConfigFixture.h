@@ -31,6 +31,10 @@ public:
                                            platform::FileError& error) override {
         return Refused(path, error) ? nullptr : inner_.Create(path, mode, error);
     }
+    std::unique_ptr<platform::File> CreateNew(const std::string& path,
+                                              platform::FileError& error) override {
+        return Refused(path, error) ? nullptr : inner_.CreateNew(path, error);
+    }
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     std::optional<std::int64_t> ModTime(const std::string& path) override {
@@ -52,6 +56,9 @@ public:
     bool Rename(const std::string& from, const std::string& to,
                 platform::FileError& error) override {
         return !Refused(to, error) && inner_.Rename(from, to, error);
+    }
+    bool SyncFolder(const std::string& path, platform::FileError& error) override {
+        return inner_.SyncFolder(path, error);
     }
     std::optional<std::string> ReadAll(const std::string& path,
                                        platform::FileError& error) override {

@@ -5,6 +5,7 @@
 
 #include "platform/fake/FailingFileSystem.h"
 #include "store/TDataFile.h"
+#include "store/TRollbackJournal.h"
 #include "store/TavletSort.h"
 
 #include <cstring>
@@ -405,18 +406,33 @@ TEST_F(DataFile, SavingOneTavletWritesOnlyItsOwnBytes) {
     const std::string notes = "notes Y";
     ASSERT_EQ(file.SaveTavlet(1234, Head("changed"), text, notes), 1234);
 
-    std::uint64_t expected = 0;
-    for (const std::uint64_t chunk :
-         {std::uint64_t(396), std::uint64_t(text.size()), std::uint64_t(notes.size())}) {
-        expected += chunk + ChunkEntrySize + 16;
+    // Into the file: each chunk and its entry, and the header block once.
+    std::uint64_t expected = 16;
+    std::vector<std::size_t> lengths;
+    for (const std::size_t chunk : {std::size_t(396), text.size(), notes.size()}) {
+        expected += chunk + ChunkEntrySize;
+        lengths.insert(lengths.end(), {chunk, std::size_t(ChunkEntrySize)});
     }
-    EXPECT_EQ(counting.BytesWritten(), expected);
-    ASSERT_EQ(counting.Writes().size(), 9u);
+    lengths.push_back(16);
+    std::vector<std::size_t> written;
+    std::uint64_t bytes = 0;
+    std::uint64_t journalled = 0;
     for (const auto& w : counting.Writes()) {
-        EXPECT_TRUE(w.length == 396 || w.length == text.size() || w.length == notes.size() ||
-                    w.length == ChunkEntrySize || w.length == 16)
-            << w.length;
+        if (w.path == path) {
+            written.push_back(w.length);
+            bytes += w.length;
+        } else {
+            // The journal: one write of what those bytes held before.
+            EXPECT_EQ(w.path, JournalPathOf(path));
+            journalled += w.length;
+        }
     }
+    std::sort(lengths.begin(), lengths.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, lengths);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(journalled, 24 + expected + 16 * lengths.size());
+    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
 }
 
 TEST_F(DataFile, SortsByColumn) {

@@ -55,7 +55,10 @@ void WriteByte(int fd, char c) {
 
 } // namespace
 
-TEST_F(Sharing, ExclusiveHolderGivesOthersTheSharingViolation) {
+// Another program holding the file exclusively: an open waits for it up to its
+// bound, then says that the file is in use; a change that meets a holder who
+// lets go within the bound waits and goes through.
+TEST_F(Sharing, ExclusiveHolderMakesOthersWaitThenSaysTheFileIsInUse) {
     const std::string path = NewFile();
     int ready[2], release[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -72,28 +75,32 @@ TEST_F(Sharing, ExclusiveHolderGivesOthersTheSharingViolation) {
             return 4;
         }
         ReadByte(release[0]);
+        // Still held for a while after the other side starts its save.
+        ::usleep(300 * 1000);
         file.CloseDataFile();
         return 0;
     });
     ASSERT_EQ(ReadByte(ready[0]), 'r');
 
-    TDataFile file(files_, prompt_, path, true);
+    TDataFile file(files_, prompt_, path, false);
+    file.SetBusyWaitMs(200);
+    EXPECT_FALSE(file.OpenDataFile(dfm::Read));
     EXPECT_EQ(file.Status(), dfsError);
     ASSERT_EQ(prompt_.Asked().size(), 1u);
     EXPECT_EQ(prompt_.Asked()[0].caption, "Tavlets OpenDatafile");
     EXPECT_EQ(prompt_.Asked()[0].text,
-              "Access to the file, \"" + path +
-                  "\", is denied.  Please make sure that the file is not read-only and that you "
-                  "have permission to write to the file.");
+              "The file, \"" + path +
+                  "\", is in use by another program.  Please try again when the other program "
+                  "has finished with it.");
     EXPECT_EQ(prompt_.Asked()[0].icon, PromptIcon::Error);
     EXPECT_EQ(file.SaveTavlet(-1, Head("x"), "y", ""), -1);
 
+    file.SetBusyWaitMs(5000);
     WriteByte(release[1], 'g');
-    EXPECT_EQ(WaitFor(child), 0);
-    ASSERT_TRUE(file.OpenDataFile(dfm::Read));
-    file.CloseDataFile();
-    EXPECT_EQ(file.Status(), dfsReady);
     EXPECT_EQ(file.SaveTavlet(-1, Head("x"), "y", ""), 0);
+    EXPECT_EQ(prompt_.Asked().size(), 2u); // only the refused save's message
+    EXPECT_EQ(WaitFor(child), 0);
+    EXPECT_EQ(file.Status(), dfsReady);
 }
 
 TEST_F(Sharing, AnotherProcessesWriteIsSeenOnTheNextOpen) {

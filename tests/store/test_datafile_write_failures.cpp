@@ -1,6 +1,6 @@
-// A write that fails part way through a change: the file keeps every tavlet
-// saved before, the object keeps no trace of the change in memory, and the
-// next change makes a sound file.
+// A change whose writes fail part way: the file is as it was before the
+// change, the object keeps no trace of the change, and the next change makes
+// a sound file.
 
 #include "StoreTestSupport.h"
 
@@ -8,6 +8,9 @@
 #include "store/DataFileCheck.h"
 #include "store/TDataFile.h"
 
+#include "store/TRollbackJournal.h"
+
+#include <functional>
 #include <map>
 #include <string>
 
@@ -46,127 +49,119 @@ Bytes EntryBytes(const TChunkDirectory& directory) {
 
 } // namespace
 
-// Saving a new tavlet (a text, no notes) into a file of two makes nine writes:
-//   1 the directory moved past the record's place, 2 the record, 3 its entry,
-//   4 the header; 5 the directory moved past the text's place, 6 the text,
-//   7 its entry, 8 the header; 9 the header again (no notes to free).
-// The save is cut short at each of them, the drive failing for good.
-// Writes 4 and 8 are left out: a failure there leaves the file with one entry
-// more than its header counts, which the format, keeping the count and the
-// directory in separate places, cannot guard against.
-TEST_F(WriteFailure, NewTavletCutShortAtEachWrite) {
+// A change whose file operations fail at any step: it raises, and the file is
+// byte for byte as before, with no journal left; the object holds what the
+// file holds, and its next change makes a sound file. Each change is cut at
+// every one of its operations, once with the drive coming back at once (the
+// file is put back there and then) and once with the drive gone for good
+// (the journal puts the file back at the next open).
+TEST_F(WriteFailure, EveryChangeIsWholeOrAbsentWhereverItFails) {
     const Bytes before = TwoTavlets();
-    {
-        const std::string path = PathOf("dry.tvx");
-        WriteFileBytes(path, before);
-        fake::FailingFileSystem counting(files_);
-        TDataFile file(counting, prompt_, path, true);
-        counting.ClearWrites();
-        ASSERT_EQ(file.SaveTavlet(-1, Head("new"), "new text", ""), 2);
-        ASSERT_EQ(counting.Writes().size(), 9u);
-        for (const std::size_t header : {3, 7, 8}) {
-            EXPECT_EQ(counting.Writes()[header].offset, HeaderBlockOffset);
-            EXPECT_EQ(counting.Writes()[header].length, 16u);
-        }
-    }
-
     const std::map<std::string, std::string> earlier = {{"zero", "zero text"}, {"one", "one text"}};
-    for (const int failing : {1, 2, 3, 5, 6, 7, 9}) {
-        SCOPED_TRACE("write " + std::to_string(failing) + " fails");
-        const std::string path = PathOf("cut" + std::to_string(failing) + ".tvx");
-        WriteFileBytes(path, before);
-        fake::FailingFileSystem drive(files_);
-        TDataFile file(drive, prompt_, path, true);
-        ASSERT_EQ(file.Rows().Count(), 2);
-
-        drive.FailWriteAt(failing, true);
-        EXPECT_THROW(file.SaveTavlet(-1, Head("new"), "new text", ""), platform::FileIOError);
-        EXPECT_EQ(file.OpenCount(), 0);
-        EXPECT_EQ(file.Rows().Count(), 2);
-        drive.Heal();
-
-        // The file loads, with every tavlet saved before. The new one is there
-        // only when its record was written; without its text it loads empty.
-        TDataFile cut(files_, prompt_, path, true);
-        ASSERT_EQ(cut.Status(), dfsReady) << cut.LastError();
-        std::map<std::string, std::string> texts = TextsByName(cut);
-        if (failing > 3) {
-            EXPECT_EQ(texts["new"], failing == 9 ? "new text" : "");
-            EXPECT_EQ(cut.LoadProblems().size(), failing == 9 ? 0u : 1u);
-            texts.erase("new");
+    struct Change {
+        const char* what;
+        std::function<void(TDataFile&)> run;
+    };
+    const std::vector<Change> changes = {
+        {"add", [](TDataFile& f) { f.SaveTavlet(-1, Head("new"), "new text", "new notes"); }},
+        {"grow a text",
+         [](TDataFile& f) { f.SaveTavlet(0, Head("zero"), std::string(900, 'z'), ""); }},
+        {"delete", [](TDataFile& f) { f.DeleteTavlet(1); }},
+        {"disable", [](TDataFile& f) { f.SetTavletEnabled(0, false); }},
+        {"category",
+         [](TDataFile& f) {
+             TCatRec cat;
+             cat.Name.Assign("Letters");
+             cat.ID = 0;
+             cat.ParentID = CatTopLevel;
+             f.WriteChunk(ckCategory, 0, sizeof cat, &cat);
+         }},
+    };
+    for (const Change& change : changes) {
+        // How many file operations the change makes when nothing fails.
+        int operations = 0;
+        {
+            const std::string path = PathOf("count.tvx");
+            WriteFileBytes(path, before);
+            fake::FailingFileSystem counting(files_);
+            TDataFile file(counting, prompt_, path, true);
+            const int start = counting.Operations();
+            change.run(file);
+            operations = counting.Operations() - start;
+            ASSERT_GT(operations, 3) << change.what;
         }
-        EXPECT_EQ(texts, earlier);
-        // What the object holds in memory is what the file holds.
-        EXPECT_EQ(EntryBytes(file.Directory()), EntryBytes(cut.Directory()));
+        for (const bool sticky : {false, true}) {
+            for (int failing = 1; failing <= operations; ++failing) {
+                SCOPED_TRACE(std::string(change.what) + ", operation " + std::to_string(failing) +
+                             (sticky ? " fails for good" : " fails once"));
+                const std::string path = PathOf("cut.tvx");
+                WriteFileBytes(path, before);
+                fake::FailingFileSystem drive(files_);
+                TDataFile file(drive, prompt_, path, true);
+                ASSERT_EQ(file.Rows().Count(), 2);
 
-        // The next save by the same object makes a sound file.
-        ASSERT_GE(file.SaveTavlet(-1, Head("after"), "after text", "after notes"), 0);
-        TDataFile saved(files_, prompt_, path, true);
-        ASSERT_EQ(saved.Status(), dfsReady) << saved.LastError();
-        EXPECT_EQ(TextsByName(saved)["after"], "after text");
-        EXPECT_EQ(TextsByName(saved)["zero"], "zero text");
-        EXPECT_EQ(TextsByName(saved)["one"], "one text");
-        const DataFileReport report = CheckDataFile(files_, prompt_, path);
-        // Nothing but the text the cut save never wrote.
-        EXPECT_EQ(report.problems, saved.LoadProblems());
+                drive.FailAt(failing, sticky);
+                bool raised = false;
+                try {
+                    change.run(file);
+                } catch (const platform::FileIOError&) {
+                    raised = true;
+                }
+                drive.Heal();
+                EXPECT_EQ(file.OpenCount(), 0);
+                if (!raised) {
+                    // A refused open is reported, not raised: nothing written.
+                    EXPECT_EQ(ReadFileBytes(path), before);
+                    continue;
+                }
+                if (!sticky) {
+                    EXPECT_EQ(ReadFileBytes(path), before);
+                    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+                }
+                // Whatever was left, the next open finds the file as before.
+                TDataFile reopened(files_, prompt_, path, true);
+                ASSERT_EQ(reopened.Status(), dfsReady) << reopened.LastError();
+                EXPECT_EQ(ReadFileBytes(path), before);
+                EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+                EXPECT_EQ(TextsByName(reopened), earlier);
+                EXPECT_TRUE(reopened.LoadProblems().empty());
+
+                // The object that failed reloads and goes on soundly.
+                ASSERT_GE(file.SaveTavlet(-1, Head("after"), "after text", "after notes"), 0);
+                EXPECT_EQ(TextsByName(file)["one"], "one text");
+                TDataFile saved(files_, prompt_, path, true);
+                ASSERT_EQ(saved.Status(), dfsReady) << saved.LastError();
+                std::map<std::string, std::string> texts = TextsByName(saved);
+                EXPECT_EQ(texts["after"], "after text");
+                texts.erase("after");
+                EXPECT_EQ(texts, earlier);
+                EXPECT_EQ(EntryBytes(file.Directory()), EntryBytes(saved.Directory()));
+                EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
+            }
+        }
     }
 }
 
-// A delete whose first write fails changes nothing: the tavlet stays in the
-// file and in memory, and the chunks it holds are not given to the next save.
-TEST_F(WriteFailure, DeleteCutShortKeepsTheTavlet) {
-    const std::string path = PathOf("delete.tvx");
-    WriteFileBytes(path, TwoTavlets());
+// An operation that fails inside a series of changes held under one lock
+// drops the whole series: what the series changed before it is not written
+// either, and the lock's release raises nothing more.
+TEST_F(WriteFailure, AFailureInALockedSeriesDropsTheWholeSeries) {
+    const std::string path = PathOf("series.tvx");
+    const Bytes before = TwoTavlets();
+    WriteFileBytes(path, before);
     fake::FailingFileSystem drive(files_);
     TDataFile file(drive, prompt_, path, true);
-    drive.FailWriteAt(1);
-    EXPECT_THROW(file.DeleteTavlet(0), platform::FileIOError);
-    drive.Heal();
-    EXPECT_GE(file.IndexOfRow(0), 0);
-
-    ASSERT_EQ(file.SaveTavlet(-1, Head("after"), "zero tex", ""), 2);
-    TDataFile saved(files_, prompt_, path, true);
-    EXPECT_EQ(TextsByName(saved),
-              (std::map<std::string, std::string>{
-                  {"zero", "zero text"}, {"one", "one text"}, {"after", "zero tex"}}));
-    EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
-}
-
-TEST_F(WriteFailure, EnableCutShortKeepsTheRowAsTheFileHasIt) {
-    const std::string path = PathOf("enable.tvx");
-    WriteFileBytes(path, TwoTavlets());
-    fake::FailingFileSystem drive(files_);
-    TDataFile file(drive, prompt_, path, true);
-    drive.FailWriteAt(1);
+    ASSERT_TRUE(file.OpenDataFile(dfm::Exclusive));
+    file.SaveTavlet(-1, Head("first"), "first text", "");
+    drive.FailAt(1, true);
     EXPECT_THROW(file.SetTavletEnabled(0, false), platform::FileIOError);
     drive.Heal();
-    EXPECT_EQ(file.Rows().Get(file.IndexOfRow(0)).Enabled, 1);
-    TDataFile saved(files_, prompt_, path, true);
-    EXPECT_EQ(saved.Rows().Get(saved.IndexOfRow(0)).Enabled, 1);
-}
+    file.SaveTavlet(-1, Head("third"), "third text", "");
+    EXPECT_NO_THROW(file.CloseDataFile());
+    EXPECT_EQ(ReadFileBytes(path), before);
 
-// A header write that fails after a chunk was rewritten in place: the object
-// does not keep the change counter it never wrote, and loads the file afresh
-// at its next open instead of trusting what it had.
-TEST_F(WriteFailure, FailedHeaderWriteMakesTheNextOpenReload) {
-    const std::string path = PathOf("header.tvx");
-    WriteFileBytes(path, TwoTavlets());
-    fake::FailingFileSystem drive(files_);
-    TDataFile file(drive, prompt_, path, true);
-    const std::int32_t changeCount = file.Header().ChangeCount;
-    const int loads = file.LoadCount();
-    // Same length: the text, its entry, then the header.
-    drive.FailWriteAt(3);
-    const char text[] = "ZERO TEXT";
-    EXPECT_THROW(file.WriteChunk(ckText, 0, 9, text), platform::FileIOError);
-    drive.Heal();
-    EXPECT_EQ(file.Header().ChangeCount, changeCount);
-
-    TTavletHead head;
-    std::string read;
-    std::string notes;
-    ASSERT_TRUE(file.ReadTavlet(0, head, read, notes));
-    EXPECT_EQ(file.LoadCount(), loads + 1);
-    EXPECT_EQ(read, "ZERO TEXT");
-    EXPECT_EQ(file.Rows().Get(file.IndexOfRow(0)).Replacement(), "ZERO TEXT");
+    ASSERT_TRUE(file.OpenDataFile(dfm::Read));
+    file.CloseDataFile();
+    EXPECT_EQ(TextsByName(file),
+              (std::map<std::string, std::string>{{"zero", "zero text"}, {"one", "one text"}}));
 }

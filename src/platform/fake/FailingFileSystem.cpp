@@ -108,6 +108,14 @@ std::unique_ptr<File> FailingFileSystem::Create(const std::string& path, unsigne
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
+std::unique_ptr<File> FailingFileSystem::CreateNew(const std::string& path, FileError& error) {
+    if (StepFails(error)) {
+        return nullptr;
+    }
+    auto file = inner_.CreateNew(path, error);
+    return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
+}
+
 bool FailingFileSystem::CreateDirectories(const std::string& path, FileError& error) {
     return !StepFails(error) && inner_.CreateDirectories(path, error);
 }
@@ -123,6 +131,10 @@ bool FailingFileSystem::Remove(const std::string& path, FileError& error) {
 
 bool FailingFileSystem::Rename(const std::string& from, const std::string& to, FileError& error) {
     return !StepFails(error) && inner_.Rename(from, to, error);
+}
+
+bool FailingFileSystem::SyncFolder(const std::string& path, FileError& error) {
+    return !StepFails(error) && inner_.SyncFolder(path, error);
 }
 
 std::optional<std::string> FailingFileSystem::ReadAll(const std::string& path, FileError& error) {

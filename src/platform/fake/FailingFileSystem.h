@@ -47,6 +47,8 @@ public:
     std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
                                            platform::FileError& error) override;
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
+    std::unique_ptr<platform::File> CreateNew(const std::string& path,
+                                              platform::FileError& error) override;
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     std::optional<std::int64_t> ModTime(const std::string& path) override {
         return inner_.ModTime(path);
@@ -57,6 +59,7 @@ public:
     bool Remove(const std::string& path, platform::FileError& error) override;
     bool Rename(const std::string& from, const std::string& to,
                 platform::FileError& error) override;
+    bool SyncFolder(const std::string& path, platform::FileError& error) override;
     std::optional<std::string> ReadAll(const std::string& path,
                                        platform::FileError& error) override;
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,

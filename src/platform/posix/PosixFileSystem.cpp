@@ -143,6 +143,15 @@ std::unique_ptr<File> PosixFileSystem::Create(const std::string& path, unsigned 
     return OpenWithShareMode(path, O_CREAT, mode | fm::OpenReadWrite, true, error);
 }
 
+std::unique_ptr<File> PosixFileSystem::CreateNew(const std::string& path, FileError& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
 bool PosixFileSystem::Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -197,6 +206,20 @@ bool PosixFileSystem::Rename(const std::string& from, const std::string& to, Fil
         return false;
     }
     return true;
+}
+
+bool PosixFileSystem::SyncFolder(const std::string& path, FileError& error) {
+    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) {
+        error = ErrorOf(errno);
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, FileError& error) {
