@@ -26,9 +26,9 @@ std::string IniPrefStore::SubSection(const std::string& subGroup) const {
     return relativeKey_.empty() ? subGroup : relativeKey_ + "\\" + subGroup;
 }
 
-void IniPrefStore::Close() {
+void IniPrefStore::Close(bool replaceDamaged) {
     TrailBracket trail("ConfigBase.ClosePref_File");
-    file_.Flush();
+    file_.Flush(replaceDamaged ? SyncedFile::IfDamaged::Replace : SyncedFile::IfDamaged::Keep);
 }
 
 std::optional<std::int32_t> IniPrefStore::ParseInteger(const std::string& text) {

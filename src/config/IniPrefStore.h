@@ -15,7 +15,7 @@ public:
     // openKey: the key path the store was opened with.
     IniPrefStore(IniFile& file, const std::string& openKey);
 
-    void Close() override;
+    void Close(bool replaceDamaged) override;
     std::optional<std::int32_t> ReadInteger(const std::string& group,
                                             const std::string& name) override;
     void WriteInteger(const std::string& group, const std::string& name,

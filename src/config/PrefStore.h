@@ -14,8 +14,10 @@ class PrefStore {
 public:
     virtual ~PrefStore() = default;
 
-    // Writes what changed and releases the store.
-    virtual void Close() = 0;
+    // Writes what changed and releases the store. A damaged file is replaced
+    // only when replaceDamaged is set (the user changed a setting); otherwise it
+    // is left as it is and the changes stay in memory.
+    virtual void Close(bool replaceDamaged) = 0;
 
     // Nothing when the value is missing (or, in an INI file, not a number).
     virtual std::optional<std::int32_t> ReadInteger(const std::string& group,

@@ -186,7 +186,9 @@ std::vector<std::string> RegHive::SubKeyNames(const std::string& key) const {
 void RegHive::Parse(std::string_view bytes, std::vector<std::string>& problems) {
     keys_.clear();
     keys_[""] = Key{};
-    std::vector<std::string> lines = textlines::SplitLines(bytes);
+    const DecodedText decoded = DecodeText(bytes);
+    encoding_ = decoded.encoding;
+    std::vector<std::string> lines = textlines::SplitLines(decoded.utf8);
     std::optional<std::string> current; // the key values go to; none after a bad key line
     bool sawHeader = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -274,7 +276,20 @@ std::string RegHive::Serialize() const {
         }
         out += "\n";
     }
-    return out;
+    if (encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be) {
+        // As the registry editor writes it. No line holds a line break of its
+        // own: such strings are written as hex data.
+        std::string crlf;
+        crlf.reserve(out.size() + out.size() / 16);
+        for (char c : out) {
+            if (c == '\n') {
+                crlf += '\r';
+            }
+            crlf += c;
+        }
+        out.swap(crlf);
+    }
+    return EncodeText(out, encoding_);
 }
 
 } // namespace tavlets::config

@@ -13,9 +13,12 @@
 // backslash in a key path is the same key. Strings are held in the ANSI code
 // page and written as UTF-8; strings with control characters are written as
 // hex(1) (UTF-16LE), as the registry editor does. Value types other than
-// REG_SZ, REG_DWORD and REG_BINARY are kept as read.
+// REG_SZ, REG_DWORD and REG_BINARY are kept as read. A file saved by the
+// registry editor (UTF-16 with a byte-order mark) is read, and written back
+// in UTF-16 with its mark and CR LF line ends.
 
 #include "SyncedFile.h"
+#include "TextEncoding.h"
 
 #include <cstdint>
 #include <map>
@@ -84,7 +87,8 @@ private:
     void DoDeleteKey(const std::string& normalizedKey);
 
     std::string rootName_;
-    std::map<std::string, Key> keys_; // by folded normalized path; "" is the root
+    TextEncoding encoding_ = TextEncoding::Utf8; // of the file as last read
+    std::map<std::string, Key> keys_;            // by folded normalized path; "" is the root
 };
 
 } // namespace tavlets::config

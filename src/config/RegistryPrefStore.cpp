@@ -10,8 +10,8 @@ RegistryPrefStore::RegistryPrefStore(RegHive& hive, std::string key, RegHive* ma
     : hive_(hive), key_(std::move(key)), machine_(machine), machineOpen_(machineOpen),
       machineKey_(key_) {}
 
-void RegistryPrefStore::Close() {
-    hive_.Flush();
+void RegistryPrefStore::Close(bool replaceDamaged) {
+    hive_.Flush(replaceDamaged ? SyncedFile::IfDamaged::Replace : SyncedFile::IfDamaged::Keep);
 }
 
 const RegValue* RegistryPrefStore::Lookup(const std::string& name) const {

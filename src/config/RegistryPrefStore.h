@@ -18,7 +18,7 @@ public:
     RegistryPrefStore(RegHive& hive, std::string key, RegHive* machine = nullptr,
                       bool machineOpen = false);
 
-    void Close() override;
+    void Close(bool replaceDamaged) override;
     std::optional<std::int32_t> ReadInteger(const std::string& group,
                                             const std::string& name) override;
     void WriteInteger(const std::string& group, const std::string& name,

@@ -30,8 +30,9 @@ void SyncedFile::Change(std::function<void()> change) {
 }
 
 std::string SyncedFile::PathNote() const {
-    return "The values that could be read are kept. Before the file is next saved, the damaged "
-           "file is copied to \"" +
+    return "The file is left as it is; what could not be read has its default value. When a "
+           "setting is next changed, the file is saved anew with the values that could be read, "
+           "and the damaged file is kept as \"" +
            path_ + ".damaged\".";
 }
 
@@ -73,9 +74,12 @@ void SyncedFile::Refresh() {
     modTime_ = modTime;
 }
 
-void SyncedFile::Flush() {
+bool SyncedFile::Flush(IfDamaged ifDamaged) {
     if (journal_.empty()) {
-        return;
+        return true;
+    }
+    if (ifDamaged == IfDamaged::Keep && damagedBytes_ && fs_.ModTime(path_) == modTime_) {
+        return false; // still the damaged file as read: not even a lock is taken
     }
     FileError error;
     const std::string folder = std::filesystem::path(path_).parent_path().string();
@@ -92,6 +96,9 @@ void SyncedFile::Flush() {
         Raise("Cannot read", path_, error);
     }
     Load(bytes);
+    if (damagedBytes_ && ifDamaged == IfDamaged::Keep) {
+        return false;
+    }
     if (damagedBytes_) {
         if (!fs_.WriteAllAtomic(path_ + ".damaged", *damagedBytes_, error)) {
             Raise("Cannot keep a copy of the damaged file as", path_ + ".damaged", error);
@@ -105,6 +112,7 @@ void SyncedFile::Flush() {
     journal_.clear();
     lastBytes_ = out;
     modTime_ = fs_.ModTime(path_);
+    return true;
 }
 
 } // namespace tavlets::config

@@ -9,8 +9,9 @@
 // it since it was last read (its modification time differs).
 //
 // A damaged file loads what can be read; every part that cannot be read is
-// described in Problems(). Before a damaged file is first replaced, its bytes
-// are kept as "<file>.damaged".
+// described in TakeProblems(). A write may leave a damaged file as it is (the
+// changes then stay pending in memory) or replace it; before a damaged file is
+// replaced, its bytes are kept as "<file>.damaged".
 
 #include "platform/FileSystem.h"
 
@@ -35,10 +36,13 @@ public:
     // Reads the file when it was never read or has changed since. A missing
     // file is an empty one. Raises platform::FileIOError when it cannot be read.
     void Refresh();
-    // Writes this program's changes (nothing when there are none). Raises
+    enum class IfDamaged { Replace, Keep };
+    // Writes this program's changes (nothing when there are none). When the
+    // file on disk is damaged and ifDamaged is Keep, nothing is written, the
+    // changes stay pending and the result is false. Raises
     // platform::FileIOError when the file cannot be written; the changes stay
     // pending then.
-    void Flush();
+    bool Flush(IfDamaged ifDamaged = IfDamaged::Replace);
     bool HasChanges() const { return !journal_.empty(); }
 
     // Descriptions of the parts of the file that could not be read, gathered

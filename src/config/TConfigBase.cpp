@@ -196,16 +196,15 @@ bool TConfigBase::RegKeyWritable(const std::string& /*keyPath*/, RegRoot root) {
     return true;
 }
 
+// Opening a key that is missing, with create, writes nothing: the key comes
+// into being with its first value.
 bool TConfigBase::OpenRegistry(TCfgDataScope scope, const std::string& keyPath, bool create,
                                bool readOnly, bool report) {
     if (location_ == plUserRegistry) {
         RegHive& user = UserHive();
         Refresh(user, report);
-        if (!user.KeyExists(keyPath)) {
-            if (!create) {
-                return false;
-            }
-            user.CreateKey(keyPath);
+        if (!user.KeyExists(keyPath) && !create) {
+            return false;
         }
         store_ = std::make_unique<RegistryPrefStore>(user, keyPath);
         return true;
@@ -215,11 +214,8 @@ bool TConfigBase::OpenRegistry(TCfgDataScope scope, const std::string& keyPath, 
     RegHive& machine = MachineHive();
     if (machineMode) {
         Refresh(machine, report);
-        if (!machine.KeyExists(keyPath)) {
-            if (readOnly || !create) {
-                return false;
-            }
-            machine.CreateKey(keyPath);
+        if (!machine.KeyExists(keyPath) && (readOnly || !create)) {
+            return false;
         }
         store_ = std::make_unique<RegistryPrefStore>(machine, keyPath);
         return true;
@@ -233,11 +229,8 @@ bool TConfigBase::OpenRegistry(TCfgDataScope scope, const std::string& keyPath, 
     }
     RegHive& user = UserHive();
     Refresh(user, report);
-    if (!user.KeyExists(keyPath)) {
-        if (readOnly || !create) {
-            return false;
-        }
-        user.CreateKey(keyPath);
+    if (!user.KeyExists(keyPath) && (readOnly || !create)) {
+        return false;
     }
     store_ = std::make_unique<RegistryPrefStore>(user, keyPath, &machine, machineOpen);
     return true;
@@ -257,7 +250,7 @@ bool TConfigBase::Open(TCfgDataScope scope, const std::string& keyPath, bool cre
             ClosePref();
         } else {
             try {
-                store_->Close();
+                store_->Close(userChanges_ > 0);
             } catch (const std::exception&) {
             }
             store_.reset();
@@ -311,7 +304,7 @@ void TConfigBase::ClosePref() {
             NoStore("Error: ClosePref");
         }
         std::unique_ptr<PrefStore> store = std::move(store_);
-        store->Close();
+        store->Close(userChanges_ > 0);
     } catch (const std::exception& e) {
         Report("ClosePref", "ClosePref: " + std::string(e.what()) +
                                 (ErrorContext.empty() ? "" : "\r\n" + ErrorContext));

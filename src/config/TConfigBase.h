@@ -8,6 +8,12 @@
 //
 // Every public operation reports its own failures through UserPrompt and
 // returns its safe result; nothing raises out of it.
+//
+// Reading never writes: a key opened with create comes into being with its
+// first value. A damaged preference file is reported when it is read and left
+// as it is by every write but the user's own change of a setting (see
+// UserChange); until then the program runs on what could be read and the
+// defaults, and its other changes are kept in memory.
 
 #include "ConfigTypes.h"
 #include "FormGeometry.h"
@@ -48,6 +54,19 @@ std::string DefaultMachineHive(platform::SpecialFolders& folders, platform::Syst
 
 class TConfigBase {
 public:
+    // While one lives, writes are the user's own change of settings: they may
+    // replace a damaged preference file (which is kept beside it first).
+    class UserChange {
+    public:
+        explicit UserChange(TConfigBase& config) : config_(config) { ++config_.userChanges_; }
+        ~UserChange() { --config_.userChanges_; }
+        UserChange(const UserChange&) = delete;
+        UserChange& operator=(const UserChange&) = delete;
+
+    private:
+        TConfigBase& config_;
+    };
+
     explicit TConfigBase(ConfigContext context);
     virtual ~TConfigBase();
     TConfigBase(const TConfigBase&) = delete;
@@ -139,6 +158,7 @@ private:
     std::unique_ptr<RegHive> machineHive_;
     std::map<std::string, std::unique_ptr<IniFile>> iniFiles_;
     std::unique_ptr<PrefStore> store_;
+    int userChanges_ = 0; // UserChange objects alive
 };
 
 } // namespace tavlets::config

@@ -97,7 +97,7 @@ bool TConfigBase::AdjustFormPos(FormWindow& form, const ScreenLayout& screen,
                 read = -1;
             }
             try {
-                store_->Close();
+                store_->Close(userChanges_ > 0);
             } catch (const std::exception&) {
             }
             store_.reset();

@@ -577,8 +577,10 @@ bool TConfigFile::ImportConfig(const std::string& fileNameText) {
         return false;
     }
 
-    // The file is ours and readable: write it. Errors of single values are
-    // reported by the preference storage and the import goes on.
+    // The file is ours and readable: write it, as the user's own change of
+    // settings. Errors of single values are reported by the preference
+    // storage and the import goes on.
+    const TConfigBase::UserChange change(config_);
     for (const PlannedKey& key : plan) {
         if (!config_.OpenPref(key.scope, key.keyPath, true, false)) {
             continue;

@@ -291,6 +291,7 @@ void TConfigManager::SaveSettings(int code) {
 
 void TConfigManager::SaveSetting(const std::string& name) {
     const SettingDef& def = Def(name);
+    const UserChange change(*this);
     if (def.flags & sf::FirstTime) {
         SaveGroup(grp::Startup);
         return;

@@ -25,7 +25,8 @@ public:
     // 0: every group in the save order ("AdvOptions" never); else that group only.
     void SaveSettings(int code);
     // Writes one setting in its group's bracket, read-only ones included
-    // (tavletctl uses it for the advanced options).
+    // (tavletctl uses it for the advanced options). It is a change the user
+    // made: it may replace a damaged preference file.
     void SaveSetting(const std::string& name);
 
     std::string ReadVersion();

@@ -218,10 +218,12 @@ void TConfigManager::LoadFiles() {
     machineFiles_ = readList(cfgPerMachine, true);
     const std::vector<std::string> user = readList(cfgPerUserRoam, false);
 
-    // Sorted, without duplicates (compared without regard to case), files that exist.
+    // Sorted, without duplicates (compared without regard to case). A listed
+    // file that is missing stays listed: opening it at start asks about it,
+    // and the list is never replaced behind the user's back.
     std::vector<std::string> merged;
     auto add = [&](const std::string& path) {
-        if (path.empty() || !files.Exists(path)) {
+        if (path.empty()) {
             return;
         }
         const std::string low = AnsiCodePage().LowerCase(path);

@@ -1,6 +1,7 @@
 #include "config/RegHive.h"
 
 #include "TempDir.h"
+#include "common/Utf8.h"
 #include "platform/fake/FailingFileSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -213,6 +214,122 @@ TEST_F(RegHiveTest, DamagedHiveLoadsWhatCanBeReadAndLosesNothingOnWrite) {
         EXPECT_EQ(again->Find("K", "good")->AsDword(), 5);
         EXPECT_EQ(again->Find("K", "new")->AsDword(), 7);
     }
+}
+
+// The text as UTF-16 (little- or big-endian) code units.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+    std::string out;
+    auto unit = [&](char32_t u) {
+        const char lo = static_cast<char>(u & 0xFF);
+        const char hi = static_cast<char>((u >> 8) & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t u = tavlets::NextUtf8(utf8, pos).value_or(U'?');
+        if (u >= 0x10000) {
+            unit(0xD800 + ((u - 0x10000) >> 10));
+            unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            unit(u);
+        }
+    }
+    return out;
+}
+
+// What the registry editor exports, in every encoding a hive may come in.
+TEST_F(RegHiveTest, ReadsHivesInUtf16AndWithByteOrderMarks) {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\K]\r\n"
+                             "\"Prefix\"=\"caf\xc3\xa9 \xe2\x82\xac\"\r\n" // "café €"
+                             "\"Use Suffix\"=dword:00000001\r\n"
+                             "\"Bin\"=hex:01,02,\\\r\n  03\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string mark; // how the file begins after a write
+    } cases[] = {
+        {"UTF-16LE with its mark", "\xff\xfe" + Utf16(text, false), std::string("\xff\xfeW\0", 4)},
+        {"UTF-16BE with its mark", "\xfe\xff" + Utf16(text, true), std::string("\xfe\xff\0W", 4)},
+        {"UTF-16LE without a mark", Utf16(text, false), std::string("\xff\xfeW\0", 4)},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + text, "\xef\xbb\xbfW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file_, c.bytes);
+        for (int pass = 0; pass < 2; ++pass) { // as found, then as written back
+            auto hive = Open();
+            EXPECT_THAT(hive->TakeProblems(), ::testing::IsEmpty());
+            ASSERT_NE(hive->Find("Software\\K", "Prefix"), nullptr);
+            EXPECT_EQ(hive->Find("Software\\K", "Prefix")->data, "caf\xe9 \x80"); // ANSI
+            ASSERT_NE(hive->Find("Software\\K", "Use Suffix"), nullptr);
+            EXPECT_EQ(hive->Find("Software\\K", "Use Suffix")->AsDword(), 1);
+            ASSERT_NE(hive->Find("Software\\K", "Bin"), nullptr);
+            EXPECT_EQ(hive->Find("Software\\K", "Bin")->data, "\x01\x02\x03");
+            hive->SetValue("Software\\K", "Written", RegValue::Dword(pass));
+            hive->Flush();
+            // Written back in the encoding it came in, mark and all.
+            EXPECT_EQ(ReadText(file_).substr(0, c.mark.size()), c.mark);
+        }
+        EXPECT_EQ(Open()->Find("Software\\K", "Written")->AsDword(), 1);
+    }
+}
+
+// UTF-16 that is cut short or holds a broken character: the line is
+// reported and skipped, the lines around it are read.
+TEST_F(RegHiveTest, BrokenUtf16IsReportedByLine) {
+    const std::string head = "\xff\xfe" + Utf16("Windows Registry Editor Version 5.00\r\n\r\n"
+                                                "[HKEY_CURRENT_USER\\K]\r\n"
+                                                "\"good\"=dword:00000005\r\n",
+                                                false);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in the middle of a character",
+         head + Utf16("\"after\"=\"ok\"\r\n\"cut\"=\"x", false) + "y"},
+        {"a lone surrogate", head + Utf16("\"after\"=\"ok\"\r\n\"bad\"=\"", false) +
+                                 std::string("\x00\xd8", 2) + Utf16("\"\r\n", false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file_, c.bytes);
+        auto hive = Open();
+        const auto problems = hive->TakeProblems();
+        ASSERT_FALSE(problems.empty());
+        EXPECT_THAT(problems.front(), HasSubstr("line 6: not readable text"));
+        EXPECT_EQ(hive->Find("K", "good")->AsDword(), 5);
+        ASSERT_NE(hive->Find("K", "after"), nullptr);
+        EXPECT_EQ(hive->Find("K", "after")->data, "ok");
+    }
+}
+
+// Left as it is, a damaged hive is not written at all: the changes stay in
+// memory until a write may replace it.
+TEST_F(RegHiveTest, DamagedHiveKeptAsItIsHoldsTheChanges) {
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n"
+                                "\"good\"=dword:00000005\n\"cut\"=\"abc";
+    WriteText(file_, damaged);
+    auto hive = Open();
+    EXPECT_FALSE(hive->TakeProblems().empty());
+    hive->SetValue("K", "new", RegValue::Dword(7));
+    EXPECT_FALSE(hive->Flush(SyncedFile::IfDamaged::Keep));
+    EXPECT_EQ(ReadText(file_), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file_ + ".damaged"));
+    EXPECT_TRUE(hive->HasChanges());
+    EXPECT_EQ(hive->Find("K", "new")->AsDword(), 7);
+
+    EXPECT_TRUE(hive->Flush(SyncedFile::IfDamaged::Replace));
+    EXPECT_EQ(ReadText(file_ + ".damaged"), damaged);
+    auto again = Open();
+    EXPECT_TRUE(again->TakeProblems().empty());
+    EXPECT_EQ(again->Find("K", "good")->AsDword(), 5);
+    EXPECT_EQ(again->Find("K", "new")->AsDword(), 7);
+
+    // A sound hive is written either way.
+    again->SetValue("K", "more", RegValue::Dword(8));
+    EXPECT_TRUE(again->Flush(SyncedFile::IfDamaged::Keep));
+    EXPECT_EQ(Open()->Find("K", "more")->AsDword(), 8);
 }
 
 // A write that fails leaves the file as it was and keeps the change pending.

@@ -362,9 +362,12 @@ TEST_F(ConfigBaseTest, ValueNamesOpenTheSubKeyForTheReadsThatFollow) {
     }
 }
 
+// A damaged hive is reported once and left as it is by writes of the
+// program's own; a write the user asked for replaces it, keeping a copy.
 TEST_F(ConfigBaseTest, DamagedHiveIsReportedOnceAndLosesNothing) {
-    WriteText(UserHivePath(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" +
-                                  kGeneral + "]\n\"Prefix\"=\"ab\"\n\"Broken\"=dword:zz\n");
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" +
+                                kGeneral + "]\n\"Prefix\"=\"ab\"\n\"Broken\"=dword:zz\n";
+    WriteText(UserHivePath(), damaged);
     auto cfg = MakeBase();
     ASSERT_TRUE(cfg->OpenPref(cfgPerUserRoam, kGeneral, true, false));
     std::string prefix;
@@ -372,15 +375,21 @@ TEST_F(ConfigBaseTest, DamagedHiveIsReportedOnceAndLosesNothing) {
     EXPECT_EQ(prefix, "ab");
     cfg->SetPrefInteger("General", "New", 1);
     cfg->ClosePref();
-    ASSERT_TRUE(cfg->OpenPref(cfgPerUserRoam, kGeneral, true, false));
-    cfg->ClosePref();
+    EXPECT_EQ(ReadText(UserHivePath()), damaged);
+    {
+        TConfigBase::UserChange change(*cfg);
+        ASSERT_TRUE(cfg->OpenPref(cfgPerUserRoam, kGeneral, true, false));
+        cfg->SetPrefInteger("General", "Chosen", 2);
+        cfg->ClosePref();
+    }
     ASSERT_EQ(prompt.Asked().size(), 1u);
     EXPECT_EQ(prompt.Asked()[0].caption, "tavlet.exe OpenPref Error");
     EXPECT_THAT(prompt.Asked()[0].text, HasSubstr("line 5: not a valid dword"));
     const std::string text = ReadText(UserHivePath());
     EXPECT_THAT(text, HasSubstr("\"Prefix\"=\"ab\""));
     EXPECT_THAT(text, HasSubstr("\"New\"=dword:00000001"));
-    EXPECT_THAT(ReadText(UserHivePath() + ".damaged"), HasSubstr("dword:zz"));
+    EXPECT_THAT(text, HasSubstr("\"Chosen\"=dword:00000002"));
+    EXPECT_EQ(ReadText(UserHivePath() + ".damaged"), damaged);
 }
 
 // Another program writes while this one has the store open: when this one

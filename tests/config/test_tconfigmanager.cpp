@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,8 +271,10 @@ TEST_F(ConfigManagerTest, FirstTimeFallsBackToTheRootKey) {
     EXPECT_THAT(ReadText(ProgramFolder() + "Tavlets.ini"), Not(HasSubstr("Prompt Associate")));
 }
 
-// The open-file list: missing files are dropped, user and machine lists merge.
-TEST_F(ConfigManagerTest, FilesMergeDropMissingAndFallBack) {
+// The open-file list: user and machine lists merge; a listed file that is
+// missing stays listed (opening it asks about it), and only a list without
+// any entry falls back to the current or the default file.
+TEST_F(ConfigManagerTest, FilesMergeKeepMissingOnesAndFallBack) {
     const std::string a = Documents() + "a.tvx";
     const std::string b = Documents() + "b.tvx";
     WriteText(a, "a");
@@ -290,12 +293,21 @@ TEST_F(ConfigManagerTest, FilesMergeDropMissingAndFallBack) {
     WriteText(Documents() + "A.tvx", "A");
     auto cfg = Make();
     cfg->LoadSettings(grp::All);
-    EXPECT_THAT(cfg->FileList(), ElementsAre(Documents() + "A.tvx", b));
+    EXPECT_THAT(cfg->FileList(), ElementsAre(Documents() + "A.tvx", b, Documents() + "gone.tvx"));
     EXPECT_THAT(cfg->MachineFileNames(), ElementsAre(b, a));
 
-    // Nothing left: the current file alone, else the default file's name in documents.
+    // Every listed file missing: the list stays as it is, and a save keeps it.
     std::filesystem::remove_all(Documents());
+    cfg->LoadSettings(grp::Files);
+    EXPECT_THAT(cfg->FileList(), ElementsAre(Documents() + "A.tvx", b, Documents() + "gone.tvx"));
+    cfg->SaveSettings(grp::Files);
+    cfg->LoadSettings(grp::Files);
+    EXPECT_THAT(cfg->FileList(), ElementsAre(Documents() + "A.tvx", b, Documents() + "gone.tvx"));
+    EXPECT_FALSE(std::filesystem::exists(DefaultFile()));
+
+    // Nothing listed: the current file alone, else the default file's name in documents.
     std::filesystem::remove(MachineHivePath());
+    std::filesystem::remove(UserHivePath());
     WriteText(dir.Path("elsewhere/current.tvx"), "c");
     cfg->SetText("Current File", dir.Path("elsewhere/current.tvx"));
     cfg->LoadSettings(grp::Files);
@@ -305,6 +317,96 @@ TEST_F(ConfigManagerTest, FilesMergeDropMissingAndFallBack) {
     EXPECT_THAT(cfg->FileList(), ElementsAre(DefaultFile()));
     EXPECT_EQ(cfg->Text("Current File"), DefaultFile());
     EXPECT_TRUE(std::filesystem::is_directory(Documents() + "Penwright Software"));
+}
+
+// Loading every setting reads the hives and writes nothing, whatever state
+// they are in.
+TEST_F(ConfigManagerTest, ReadingSettingsNeverWritesTheHive) {
+    const std::string general = "[HKEY_CURRENT_USER\\" + kRootKey + "\\General]\r\n";
+    const std::string utf16Text = "Windows Registry Editor Version 5.00\r\n\r\n" + general +
+                                  "\"Use Suffix\"=dword:00000001\r\n"
+                                  "\"Prefix\"=\"\xc3\xa9;\"\r\n\r\n";
+    std::string utf16 = "\xff\xfe";
+    for (std::size_t i = 0; i < utf16Text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf16Text[i]);
+        if (c == 0xc3) { // the one two-byte character: U+00E9
+            utf16 += std::string("\xe9\0", 2);
+            ++i;
+        } else {
+            utf16 += std::string{static_cast<char>(c), '\0'};
+        }
+    }
+    const struct {
+        const char* what;
+        std::optional<std::string> hive; // nothing: no file
+        bool useSuffix;
+        const char* prefix;
+        std::size_t reports;
+    } cases[] = {
+        {"no hive", std::nullopt, false, "//", 0},
+        {"one group", "Windows Registry Editor Version 5.00\n\n" + general + "\"Prefix\"=\";\"\n",
+         false, ";", 0},
+        {"damaged",
+         "Windows Registry Editor Version 5.00\n\n" + general +
+             "\"Use Suffix\"=dword:00000001\n\"Text Delay\"=dword:zz\n\"Cut\"=\"",
+         true, "//", 1},
+        {"UTF-16 from the registry editor", utf16, true, "\xe9;", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Path("hives"));
+        std::filesystem::remove_all(dir.Path("etc"));
+        if (c.hive) {
+            WriteText(UserHivePath(), *c.hive);
+        }
+        const std::size_t before = prompt.Asked().size();
+        auto cfg = Make();
+        cfg->LoadSettings(grp::All);
+        EXPECT_EQ(prompt.Asked().size() - before, c.reports);
+        EXPECT_EQ(cfg->Boolean("Use Suffix"), c.useSuffix);
+        EXPECT_EQ(cfg->Text("Prefix"), c.prefix);
+        EXPECT_EQ(std::filesystem::exists(UserHivePath()), c.hive.has_value());
+        if (c.hive) {
+            EXPECT_EQ(ReadText(UserHivePath()), *c.hive);
+        }
+        EXPECT_FALSE(std::filesystem::exists(UserHivePath() + ".damaged"));
+        EXPECT_FALSE(std::filesystem::exists(MachineHivePath()));
+    }
+}
+
+// A damaged hive: reported, and left as it is by the program's own saves
+// (start, shutdown) until the user changes a setting; then a copy of it is
+// kept and the new hive holds what could be read and every change since.
+TEST_F(ConfigManagerTest, DamagedHiveIsKeptUntilTheUserChangesASetting) {
+    const std::string damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" +
+                                kRootKey + "\\General]\n\"Prefix\"=\";\"\n\"Cut\"=\"ab";
+    WriteText(UserHivePath(), damaged);
+    auto cfg = Make();
+    cfg->LoadSettings(grp::All);
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "tavlet.exe OpenPref Error");
+    EXPECT_THAT(prompt.Asked()[0].text, HasSubstr("line 5: a text without its closing quote"));
+    EXPECT_THAT(prompt.Asked()[0].text, HasSubstr(UserHivePath() + ".damaged"));
+    EXPECT_EQ(cfg->Text("Prefix"), ";");
+
+    cfg->SetInteger("Text Delay", 9);
+    cfg->SaveSettings(grp::All);
+    cfg->SaveSettings(grp::All);
+    EXPECT_EQ(ReadText(UserHivePath()), damaged);
+    EXPECT_FALSE(std::filesystem::exists(UserHivePath() + ".damaged"));
+    cfg->LoadSettings(grp::All);
+    EXPECT_EQ(cfg->Integer("Text Delay"), 9); // held in memory meanwhile
+    EXPECT_EQ(prompt.Asked().size(), 1u);     // reported once
+
+    cfg->SetBoolean("Use Suffix", true);
+    cfg->SaveSetting("Use Suffix");
+    EXPECT_EQ(ReadText(UserHivePath() + ".damaged"), damaged);
+    auto again = Make();
+    again->LoadSettings(grp::All);
+    EXPECT_EQ(prompt.Asked().size(), 1u); // nothing more to report
+    EXPECT_TRUE(again->Boolean("Use Suffix"));
+    EXPECT_EQ(again->Text("Prefix"), ";");
+    EXPECT_EQ(again->Integer("Text Delay"), 9);
 }
 
 TEST_F(ConfigManagerTest, PortableRunLooksForNoPreviousVersionAndCopiesNoStarter) {

@@ -105,6 +105,53 @@ TEST_F(TavletctlConfig, SetThenGetAndList) {
     EXPECT_THAT(list.out, ::testing::Not(HasSubstr("Activation")));
 }
 
+// The reading commands never write the hive: not a damaged one (reported,
+// kept as it is) and not one the registry editor saved as UTF-16.
+TEST_F(TavletctlConfig, ReadingCommandsLeaveTheHiveAsItIs) {
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Penwright Software Solutions\\"
+                             "Tavlets 3\\General]\r\n"
+                             "\"Use Suffix\"=dword:00000001\r\n"
+                             "\"Prefix\"=\";;\"\r\n";
+    std::string utf16 = "\xff\xfe";
+    for (char c : text) {
+        utf16 += std::string{c, '\0'};
+    }
+    const struct {
+        const char* what;
+        std::string hive;
+        int status;
+        const char* prefix;  // what "get Prefix" prints
+        const char* message; // part of the output
+    } cases[] = {
+        {"UTF-16", utf16, 0, ";;\n", ""},
+        {"damaged", text + "\"Text Delay\"=dword:zz\r\n\"Cut\"=\"abc", 1, ";;\n",
+         "line 6: not a valid dword"},
+        {"unreadable", std::string("\x01\x02\x03\x04 not a hive", 15), 1, "//\n",
+         "not readable text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "user.reg.damaged");
+        std::ofstream(dir_ / "user.reg", std::ios::binary) << c.hive;
+        for (const char* args : {"get 'Use Suffix'", "get Prefix", "list", "list General"}) {
+            const ToolRun run = Run(args);
+            EXPECT_EQ(run.status, c.status) << args << ": " << run.out;
+            EXPECT_THAT(run.out, HasSubstr(c.message)) << args;
+            EXPECT_EQ(Read(dir_ / "user.reg"), c.hive) << args;
+        }
+        EXPECT_THAT(Run("get Prefix").out, ::testing::EndsWith(c.prefix));
+        EXPECT_FALSE(fs::exists(dir_ / "user.reg.damaged"));
+    }
+    // A change of a setting replaces the damaged hive, keeping a copy of it.
+    const std::string damaged = text + "\"Cut\"=\"abc";
+    std::ofstream(dir_ / "user.reg", std::ios::binary) << damaged;
+    Run("set 'Text Delay' 77");
+    EXPECT_EQ(Read(dir_ / "user.reg.damaged"), damaged);
+    EXPECT_EQ(Run("get 'Text Delay'").out, "77\n");
+    EXPECT_EQ(Run("get Prefix").out, ";;\n");
+}
+
 TEST_F(TavletctlConfig, ConfigLocationBesideTheProgram) {
     std::ofstream(dir_ / "prog/PrefLocation.ini") << "[Preferences]\r\nLocation=2\r\n";
     EXPECT_EQ(Run("set HotKey 'Ctrl+Q'").status, 0);
