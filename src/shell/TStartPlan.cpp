@@ -1,5 +1,7 @@
 #include "TStartPlan.h"
 
+#include "common/TCodePage.h"
+
 #include <algorithm>
 
 namespace tavlets::shell {
@@ -23,6 +25,24 @@ std::vector<std::string> FilesToOpen(const std::vector<std::string>& configured,
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
+}
+
+std::vector<std::string> OpenListedFiles(const std::vector<std::string>& listed,
+                                         const std::function<bool(std::string&)>& open) {
+    std::vector<std::string> kept;
+    for (const std::string& entry : listed) {
+        std::string path = entry;
+        if (!open(path)) {
+            path = entry;
+        }
+        const bool twice = std::any_of(kept.begin(), kept.end(), [&](const std::string& k) {
+            return AnsiCodePage().SameText(k, path);
+        });
+        if (!twice) {
+            kept.push_back(path);
+        }
+    }
+    return kept;
 }
 
 } // namespace tavlets::shell

@@ -1,10 +1,18 @@
 #include "shell/TCommandLine.h"
 #include "shell/TStartPlan.h"
 
+#include "platform/fake/ScriptedPrompt.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "store/TDatabase.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 using namespace tavlets::shell;
 using Args = std::vector<std::string>;
+using tavlets::PromptAnswer;
 
 TEST(CommandLine, DelayArguments) {
     const TCommandLine line({"/delay:3", "/delay:abc", "/delay:-2", "/SHOW", "/delay:1"});
@@ -103,4 +111,60 @@ TEST(StartPlan, CommandLineFilesJoinTheConfiguredOnes) {
     EXPECT_EQ(FilesToOpen({"/b.tvx", "/a.tvx"}, {"/c.tvx", "/a.tvx", "/missing.tvx"}, exists),
               (Args{"/a.tvx", "/b.tvx", "/c.tvx"}));
     EXPECT_EQ(FilesToOpen({"/b.tvx"}, {"/missing.tvx"}, exists), (Args{"/b.tvx"}));
+}
+
+// Settings that name tavlet files which are missing: each is asked about at
+// start, and the list keeps every entry the user did not replace; nothing is
+// swapped for a new default file.
+TEST(StartPlan, MissingListedFilesAreAskedAboutAndStayListed) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("tavlets-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string one = (dir / "one.tvx").string();
+    const std::string two = (dir / "two.tvx").string();
+    const std::string other = (dir / "other.tvx").string();
+    tavlets::platform::PosixFileSystem files;
+    tavlets::store::DatabaseSettings settings;
+    settings.DefaultDataFile = (dir / "Penwright Software/tavlets3.tvx").string();
+    auto start = [&](tavlets::fake::ScriptedPrompt& prompt, int& opened) {
+        tavlets::store::TDatabase db(files, prompt, settings);
+        const Args kept =
+            OpenListedFiles({one, two}, [&](std::string& path) { return db.OpenTavletFile(path); });
+        opened = db.FileCount();
+        return kept;
+    };
+
+    // Cancel both questions: both entries stay, nothing is created.
+    tavlets::fake::ScriptedPrompt cancel;
+    cancel.ScriptAnswer(PromptAnswer::Cancel);
+    cancel.ScriptAnswer(PromptAnswer::Cancel);
+    int opened = -1;
+    EXPECT_EQ(start(cancel, opened), (Args{one, two}));
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(cancel.Asked().size(), 2u);
+    EXPECT_EQ(cancel.Asked()[0].text,
+              "The file, \"" + one + "\", does not exist.\r\nDo you want to create the file?");
+    EXPECT_EQ(cancel.Asked()[1].caption, "Tavlets dBase.Open");
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_FALSE(fs::exists(settings.DefaultDataFile));
+
+    // Another file picked for the first, the second created: the picked file
+    // takes the first entry's place.
+    {
+        tavlets::fake::ScriptedPrompt quiet;
+        tavlets::store::TDatabase db(files, quiet, settings);
+        ASSERT_NE(db.CreateTavletFile(other), nullptr);
+    }
+    tavlets::fake::ScriptedPrompt answers;
+    answers.ScriptAnswer(PromptAnswer::No);  // do not create one.tvx
+    answers.ScriptAnswer(PromptAnswer::Yes); // select a new file
+    answers.ScriptFile(other);
+    answers.ScriptAnswer(PromptAnswer::Yes); // create two.tvx
+    EXPECT_EQ(start(answers, opened), (Args{other, two}));
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(answers.AllAnswersUsed());
+    EXPECT_FALSE(fs::exists(settings.DefaultDataFile));
+    fs::remove_all(dir);
 }
