@@ -275,8 +275,18 @@ bool PosixFileSystem::WriteAllAtomic(const std::string& path, const std::string&
     }
     if (!ok) {
         ::unlink(temp.c_str());
+        return false;
     }
-    return ok;
+    // The rename lives in the folder: until the folder is flushed, a power
+    // loss may bring the old file back. A file system that cannot flush a
+    // folder (EINVAL) keeps it as well as it can.
+    FileError folderError;
+    if (!SyncFolder(fs::path(path).parent_path().string(), folderError) &&
+        folderError.code != EINVAL && folderError.code != ENOTSUP) {
+        error = folderError;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path,
