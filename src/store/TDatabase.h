@@ -34,7 +34,10 @@ public:
     void CloseTavletFile(const std::string& path);
     void CloseAllTavletFiles();
 
-    // An exclusive bracket around a series of changes.
+    // An exclusive bracket around a series of changes, which reach the file
+    // as one: UnlockFile writes them all or raises FileIOError (the file then
+    // as before the series). After an operation of the series raised, it
+    // writes none of them and raises nothing.
     bool LockFile(const std::string& path);
     void UnlockFile(const std::string& path);
 

@@ -322,10 +322,11 @@ bool TCategoryTreeView::DeleteCategory() {
             }
             db_.DeleteCategory(path, each);
         }
+        db_.UnlockFile(path); // writes the whole series, or raises
     } catch (const std::exception& e) {
         failure = e.what();
+        db_.UnlockFile(path); // still held when the series failed: nothing of it is written
     }
-    db_.UnlockFile(path);
     if (!failure.empty()) {
         prompt_.ShowError(ProgramName, "The category could not be deleted:\r\n" + failure);
     }
@@ -469,10 +470,11 @@ bool TCategoryTreeView::DropTavlets(const QMimeData* mime, QTreeWidgetItem* targ
             row.CategoryId = category;
             db_.UpdateTavletRecord(path, id, row);
         }
+        db_.UnlockFile(path); // writes the whole series, or raises
     } catch (const std::exception& e) {
         failure = e.what();
+        db_.UnlockFile(path); // still held when the series failed: nothing of it is written
     }
-    db_.UnlockFile(path);
     if (!failure.empty()) {
         prompt_.ShowError(ProgramName, "The tavlets could not be moved:\r\n" + failure);
     }

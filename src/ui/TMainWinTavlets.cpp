@@ -194,10 +194,11 @@ void TMainWin::DeleteSelected(bool fromMenu) {
                 }
                 --remembered;
             }
+            ctx_.Database.UnlockFile(current); // writes the deletions, or raises
         } catch (const platform::FileIOError& e) {
-            failure = e.what(); // the deletions stop at the first failure
+            failure = e.what(); // none of the deletions is written
+            ctx_.Database.UnlockFile(current);
         }
-        ctx_.Database.UnlockFile(current);
     }
     if (!failure.empty()) {
         RereadFile(current);
@@ -239,10 +240,11 @@ void TMainWin::ToggleEnabled() {
                 // Each tavlet is toggled by itself: a mixed selection stays mixed.
                 ctx_.Database.SetTavletEnabled(current, t.Id, !t.Enabled);
             }
+            ctx_.Database.UnlockFile(current); // writes them all, or raises
         } catch (const platform::FileIOError& e) {
-            failure = e.what(); // stops at the first failure
+            failure = e.what(); // none of them is written
+            ctx_.Database.UnlockFile(current);
         }
-        ctx_.Database.UnlockFile(current);
     }
     if (!failure.empty()) {
         RereadFile(current);

@@ -230,14 +230,16 @@ bool TfrmEditor::SaveEditedTavlet() {
             if (id != -1) {
                 ctx_.Database.SaveScope(file, id, scopes_, globalScope_);
             }
+            ctx_.Database.UnlockFile(file); // writes the tavlet and its scope, or raises
         } catch (const std::exception& error) {
             failure = error.what();
             id = -1;
+            ctx_.Database.UnlockFile(file); // nothing of the save is written
         }
     } else {
         id = -1;
+        ctx_.Database.UnlockFile(file);
     }
-    ctx_.Database.UnlockFile(file);
     if (!failure.empty()) {
         ctx_.Prompt.ShowError("Error", "The tavlet could not be saved:\r\n" + failure);
     }

@@ -321,11 +321,11 @@ void DeleteCategoryTree(TDatabase& db, TDataFile& file, const std::string& path,
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
             db.DeleteCategory(path, *it);
         }
+        db.UnlockFile(path); // writes the whole series, or raises
     } catch (...) {
-        db.UnlockFile(path);
+        db.UnlockFile(path); // still held when the series failed: nothing of it is written
         throw;
     }
-    db.UnlockFile(path);
 }
 
 int Categories(const std::vector<std::string>& raw) {
