@@ -77,11 +77,20 @@ void TPendingChange::WriteAt(std::uint64_t offset, const void* buffer, std::size
         // Inside one held range: rewritten where it is.
         std::memcpy(first->second.data() + (offset - first->first), bytes, n);
     } else {
+        // Grown into one range: the first when it starts before the write,
+        // so that a file written front to back extends one buffer.
         const std::uint64_t start = std::min(offset, first->first);
         const auto& tail = *std::prev(last);
         const std::uint64_t stop = std::max(end, tail.first + tail.second.size());
-        std::string merged(std::size_t(stop - start), '\0');
-        for (auto it = first; it != last; ++it) {
+        std::string merged;
+        auto from = first;
+        if (first->first == start) {
+            merged = std::move(first->second);
+            heldBytes_ -= merged.size();
+            ++from;
+        }
+        merged.resize(std::size_t(stop - start), '\0');
+        for (auto it = from; it != last; ++it) {
             std::memcpy(merged.data() + (it->first - start), it->second.data(), it->second.size());
             heldBytes_ -= it->second.size();
         }
