@@ -132,6 +132,19 @@ void SpareKeyBinder::Restore() {
     XSync(display_, False);
 }
 
+std::chrono::microseconds SpareKeyBinder::UntilAllReusable() const {
+    if (slots_.empty()) {
+        return {};
+    }
+    auto last = slots_.begin()->second.lastUse;
+    for (const auto& [key, slot] : slots_) {
+        last = std::max(last, slot.lastUse);
+    }
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - last);
+    return since < reuseWait_ ? reuseWait_ - since : std::chrono::microseconds{};
+}
+
 void SpareKeyBinder::SetSpare(std::vector<xkb_keycode_t> spare) {
     for (const auto& [key, slot] : slots_) {
         if (std::find(spare.begin(), spare.end(), key) == spare.end()) {

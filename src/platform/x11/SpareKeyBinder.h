@@ -52,6 +52,9 @@ public:
 
     // Gives every bound keycode its empty mapping back.
     void Restore();
+    // How long until the target has surely read the keys of every bound
+    // keycode (the reuse wait after the last key); 0 when that time is past.
+    std::chrono::microseconds UntilAllReusable() const;
 
     // The spare keycodes after a mapping change that kept the bindings (the
     // bound keycodes stay among them).

@@ -80,19 +80,26 @@ bool X11KeySender::Init(std::string* error) {
 
 X11KeySender::~X11KeySender() {
     if (display_) {
-        for (std::size_t key = 0; key < down_.size(); ++key) {
-            if (down_[key]) {
-                InjectKeycode(xkb_keycode_t(key), false);
-            }
-        }
-        XSync(display_, False);
-        if (binder_->Bound() > 0) {
-            // The last run's keys may still wait in the target's queue.
-            Wait(options_.ReuseWait);
-        }
+        GiveBackKeycodes();
         binder_.reset();
         XCloseDisplay(display_);
     }
+}
+
+void X11KeySender::GiveBackKeycodes() {
+    for (std::size_t key = 0; key < down_.size(); ++key) {
+        if (down_[key]) {
+            InjectKeycode(xkb_keycode_t(key), false);
+        }
+    }
+    XSync(display_, False);
+    if (!binder_) {
+        return;
+    }
+    // The last run's keys may still wait in the target's queue. A plain
+    // sleep: the program's wait belongs to an owner that may be closing.
+    std::this_thread::sleep_for(binder_->UntilAllReusable());
+    binder_->Restore();
 }
 
 void X11KeySender::Wait(std::chrono::microseconds t) {

@@ -42,7 +42,9 @@ public:
         // runs; 100 ms leaves a margin.
         std::chrono::microseconds ReuseWait{100000};
         // How to wait; the program passes a wait that keeps processing its
-        // messages. Empty = sleep.
+        // messages. Empty = sleep. Only called while a key or a text is sent:
+        // giving the keycodes back (and the destructor) sleeps instead, so
+        // the wait's owner may go before the sender.
         std::function<void(std::chrono::microseconds)> Wait;
     };
 
@@ -78,6 +80,11 @@ public:
     void TypeCharacter(char32_t c);
     // The run is over: the keycodes it bound may go to other keysyms later.
     void FinishRun();
+    // Lets go of the keys the sender holds down and gives the borrowed
+    // keycodes their empty mapping back, once the target has had the time
+    // to read their keys (it sleeps the rest of the reuse wait). The
+    // destructor does the same; a later key or text borrows anew.
+    void GiveBackKeycodes();
 
     xkb_keycode_t EndKeycode() const { return endKeycode_; }
     std::size_t BoundKeysyms() const { return binder_ ? binder_->Bound() : 0; }

@@ -152,6 +152,48 @@ TEST_F(X11KeySenderTest, ManyMissingCharactersArriveInOrderAtFullSpeed) {
     EXPECT_TRUE(target.WaitFor(utf8)) << target.Text();
 }
 
+// The keycodes borrowed for characters the layout lacks go back once the
+// target has read their keys, also at the end, and never through the
+// program's wait: the program that lent it may be closing by then.
+TEST_F(X11KeySenderTest, BorrowedKeycodesGoBackWithoutTheProgramsWait) {
+    using platform::x11::XkbKeymap;
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    const auto spare = [&] { return XkbKeymap::FromServer(XGetXCBConnection(d))->SpareKeycodes(); };
+    const std::vector<xkb_keycode_t> before = spare();
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    int waits = 0;
+    X11KeySender::Options options;
+    options.Wait = [&waits](std::chrono::microseconds t) {
+        ++waits;
+        std::this_thread::sleep_for(t);
+    };
+    auto sender = OpenSender(std::move(options));
+    ASSERT_TRUE(sender);
+
+    ASSERT_TRUE(TypeLikePlayback(*sender, Specials));
+    ASSERT_GT(sender->BoundKeysyms(), 0u);
+    ASSERT_NE(spare(), before);
+    int waited = waits;
+    sender->GiveBackKeycodes();
+    EXPECT_EQ(waits, waited);
+    EXPECT_EQ(sender->BoundKeysyms(), 0u);
+    EXPECT_EQ(spare(), before);
+    // Given back right after the keys, yet every character arrived.
+    EXPECT_TRUE(target.WaitFor(SpecialsUtf8)) << target.Text();
+
+    // A later text borrows anew; the end gives them back the same way.
+    ASSERT_TRUE(TypeLikePlayback(*sender, Specials));
+    ASSERT_NE(spare(), before);
+    waited = waits;
+    sender.reset();
+    EXPECT_EQ(waits, waited);
+    EXPECT_EQ(spare(), before);
+    EXPECT_TRUE(target.WaitFor(SpecialsUtf8 + SpecialsUtf8)) << target.Text();
+    XCloseDisplay(d);
+}
+
 // Keysyms stay bound after their run. A later run that needs more keycodes
 // than are free takes the keycode used longest ago, never one of its own,
 // and first waits until that keycode's last key is the reuse wait old.
