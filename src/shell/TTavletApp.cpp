@@ -18,6 +18,7 @@
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/ProcessState.h"
 #include "platform/x11/HookClientMessage.h"
+#include "platform/x11/X11DisplayLoss.h"
 #include "platform/x11/hook/tvxHook.h"
 #include "ui/THelp.h"
 #include "ui/TfrmEditor.h"
@@ -33,15 +34,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tavlets::shell {
 
@@ -69,14 +68,6 @@ std::uint32_t InternAtom(const char* name) {
     return atom;
 }
 
-// SIGTERM reaches the event loop through this pair of sockets.
-int termSockets[2] = {-1, -1};
-
-void OnTermSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(termSockets[0], &byte, 1);
-}
-
 std::string Flag(std::uint8_t value) {
     return value ? "True" : "False";
 }
@@ -97,6 +88,11 @@ TTavletApp::TTavletApp(TCommandLine line, std::string programPath)
 TTavletApp::~TTavletApp() {
     Shutdown();
     ui::SetHelpPrompt(nullptr);
+    if (window_) {
+        window_->removeEventFilter(this);
+    }
+    // The application's connection closes after this.
+    platform::x11::X11DisplayLoss::ForgetToolkitConnection();
 }
 
 bool TTavletApp::SecondInstance() {
@@ -112,6 +108,8 @@ bool TTavletApp::SecondInstance() {
 }
 
 bool TTavletApp::Start() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    platform::x11::X11DisplayLoss::EndProcessOnLoss("tavlet", x11 ? x11->connection() : nullptr);
     if (SecondInstance()) {
         return false;
     }
@@ -159,6 +157,10 @@ bool TTavletApp::Start() {
                               qApp->removeNativeEventFilter(filter_.get());
                           }
                           ReleaseHook();
+                          // No playback follows: the keycodes it borrowed go back.
+                          if (keys_) {
+                              keys_->GiveBackKeycodes();
+                          }
                       },
                       [this] { CloseForReal(); },
                       [this](const std::string& c, const std::string& m) { ReportError(c, m); },
@@ -207,7 +209,7 @@ bool TTavletApp::Start() {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
                                      "abbreviations will not expand.");
     }
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+    connect(qApp, &QGuiApplication::applicationStateChanged, shell_.get(),
             [this](Qt::ApplicationState state) {
                 shell_->ApplicationActivated(state == Qt::ApplicationActive);
             });
@@ -278,9 +280,12 @@ bool TTavletApp::OpenFiles(const std::vector<std::string>& extra) {
                                                        databaseSettings_);
     }
     const auto exists = [](const std::string& f) { return platform::RealFileSystem().Exists(f); };
-    // The configured list becomes the union with the "/F" files that exist.
-    config_->FileList() = FilesToOpen(config_->FileList(), extra, exists);
-    database_->OpenTavletFiles(config_->FileList());
+    // The configured list becomes the union with the "/F" files that exist. A
+    // listed file that is missing is asked about and stays listed unless the
+    // user picks another file in its place.
+    config_->FileList() =
+        OpenListedFiles(FilesToOpen(config_->FileList(), extra, exists),
+                        [this](std::string& path) { return database_->OpenTavletFile(path); });
     RefreshFinder();
     if (window_) {
         window_->RefreshView(true);
@@ -303,7 +308,11 @@ bool TTavletApp::StartEngine() {
     // costs tens of microseconds of the processor the target needs to take
     // the keys.
     clock_ = std::make_unique<platform::BusyWaitClock>(
-        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
+        [this] {
+            ++waitDepth_;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            --waitDepth_;
+        },
         platform::BusyWaitClock::Now{}, std::chrono::milliseconds(5));
     platform::x11::X11KeySender::Options options;
     options.Wait = [this](std::chrono::microseconds t) {
@@ -506,23 +515,44 @@ void TTavletApp::SessionEnding() {
 }
 
 void TTavletApp::WatchTermination() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, termSockets) != 0) {
-        return;
+    std::string error;
+    signals_ = platform::TerminationSignals::Catch(&error);
+    if (signals_) {
+        signalNotifier_ =
+            std::make_unique<QSocketNotifier>(signals_->FileDescriptor(), QSocketNotifier::Read);
+        connect(signalNotifier_.get(), &QSocketNotifier::activated, this, [this] {
+            int signal = 0;
+            while (const int next = signals_->Take()) {
+                signal = next;
+            }
+            if (signal != 0 && debugLog_) {
+                debugLog_->LogIt(std::string("Signal: ") + ::strsignal(signal));
+            }
+            EndOnSignal();
+        });
+    } else if (debugLog_) {
+        debugLog_->LogIt("Termination signals are not caught: " + error);
     }
-    struct sigaction action = {};
-    action.sa_handler = OnTermSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    termNotifier_ = std::make_unique<QSocketNotifier>(termSockets[1], QSocketNotifier::Read);
-    connect(termNotifier_.get(), &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t n = ::read(termSockets[1], &byte, 1);
-        SessionEnding();
-    });
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { SessionEnding(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TTavletApp::Shutdown);
+}
+
+void TTavletApp::EndOnSignal() {
+    if (shutDown_) {
+        return;
+    }
+    if (waitDepth_ > 0) {
+        // The signal came while the program types (or waits for the target):
+        // the playback stops at its next look at the messages, and the close
+        // runs from the event loop once the typing code has returned.
+        if (playback_) {
+            playback_->Abort();
+        }
+        QTimer::singleShot(10, this, &TTavletApp::EndOnSignal);
+        return;
+    }
+    SessionEnding();
 }
 
 void TTavletApp::UnhandledError(const std::string& className, const std::string& message) {

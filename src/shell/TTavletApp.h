@@ -19,6 +19,7 @@
 #include "engine/TPlayback.h"
 #include "engine/TTavletFinder.h"
 #include "platform/posix/BusyWaitClock.h"
+#include "platform/posix/TerminationSignals.h"
 #include "platform/posix/XdgFolders.h"
 #include "platform/x11/PosixSharedHookMemory.h"
 #include "platform/x11/X11ForegroundWindow.h"
@@ -56,7 +57,8 @@ public:
     void SetClosingParts(TClosingParts* parts);
     // An error escaped an event handler: report it and end the process.
     void UnhandledError(const std::string& className, const std::string& message);
-    // The desktop session ends (SIGTERM, the session manager).
+    // The desktop session ends (the session manager, or SIGTERM, SIGINT or
+    // SIGHUP): the program closes as when it is terminated.
     void SessionEnding();
 
 private:
@@ -76,6 +78,9 @@ private:
     void ReportError(const std::string& className, const std::string& message);
     void ShowDiagnostics();
     void WatchTermination();
+    // A termination signal: the close runs from the event loop, after the
+    // playback that may be typing has stopped.
+    void EndOnSignal();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TCommandLine line_;
@@ -88,36 +93,45 @@ private:
     std::unique_ptr<platform::x11::PosixSharedHookMemory> shared_;
     platform::XdgFolders folders_;
     std::unique_ptr<config::TConfigManager> config_;
+    // Declared before everything that logs through it.
+    std::unique_ptr<config::TDebugLog> debugLog_;
+    std::unique_ptr<config::TErrorReport> errorReport_;
     engine::TEngineSettings engineSettings_;
     TShellSettings shellSettings_;
     store::DatabaseSettings databaseSettings_;
     std::unique_ptr<store::TDatabase> database_;
 
+    // The editor's Scope lists these windows (the main window's editor
+    // reaches them); null without a display.
+    std::unique_ptr<platform::x11::X11WindowList> windows_;
     // The status side files of shared data files, around the main window's edits.
     std::unique_ptr<store::TNetworkStatus> network_;
     std::unique_ptr<ui::TMainWin> window_;
+    // The key sender waits through the clock: declared before it, the clock
+    // outlives it.
+    std::unique_ptr<platform::BusyWaitClock> clock_;
+    // How many of the clock's waits are processing messages now (nested).
+    int waitDepth_ = 0;
     std::unique_ptr<platform::x11::X11KeySender> keys_;
     std::unique_ptr<platform::x11::X11ForegroundWindow> foreground_;
-    // The editor's Scope lists these windows; null without a display.
-    std::unique_ptr<platform::x11::X11WindowList> windows_;
-    std::unique_ptr<platform::BusyWaitClock> clock_;
     std::unique_ptr<QtClipboard> clipboard_;
     std::unique_ptr<engine::TEngineServices> services_;
     std::unique_ptr<engine::TPlayback> playback_;
     engine::TTavletFinder finder_;
+    // The shell registers its hot keys through these: declared before it,
+    // they outlive it.
+    std::unique_ptr<platform::x11::X11HotKeys> hotKeys_;
     std::unique_ptr<TShell> shell_;
     std::unique_ptr<engine::TKeyIntake> intake_;
     std::unique_ptr<TNativeHookFilter> filter_;
-    std::unique_ptr<platform::x11::X11HotKeys> hotKeys_;
     std::unique_ptr<QSocketNotifier> hotKeyNotifier_;
 
-    std::unique_ptr<config::TDebugLog> debugLog_;
-    std::unique_ptr<config::TErrorReport> errorReport_;
     config::TStartSnapshot snapshot_;
     std::unique_ptr<TClosingParts> mainWinClosing_;
     TClosingParts* closingParts_ = nullptr;
     std::unique_ptr<TCloseSequence> close_;
-    std::unique_ptr<QSocketNotifier> termNotifier_;
+    std::unique_ptr<platform::TerminationSignals> signals_;
+    std::unique_ptr<QSocketNotifier> signalNotifier_;
     bool monitorOpen_ = false;
 };
 

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     app.SetErrorHandler([&tavlet](const std::string& className, const std::string& message) {
         tavlet.UnhandledError(className, message);
     });
-    if (!tavlet.Start()) {
-        return tavlet.ExitCode();
-    }
-    return QApplication::exec();
+    const int code = tavlet.Start() ? QApplication::exec() : tavlet.ExitCode();
+    // The handler goes before the program object it calls: an error from
+    // here on is only written out.
+    app.SetErrorHandler(nullptr);
+    return code;
 }

@@ -190,7 +190,7 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
     }
     std::vector<std::string> argv{TAVLET};
     argv.insert(argv.end(), args.begin(), args.end());
-    tavlet_ = std::make_unique<ChildProcess>(argv);
+    tavlet_ = std::make_unique<ChildProcess>(argv, tavletErrors_);
     return WaitUntil(
         [&] {
             if (!shared_) {

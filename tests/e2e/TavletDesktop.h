@@ -45,12 +45,21 @@ public:
     bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000,
                      bool keepRecord = false);
     ChildProcess* Tavlet() { return tavlet_.get(); }
+    // The main programs started from now on write their standard error to path.
+    void SendTavletErrorsTo(const std::string& path) { tavletErrors_ = path; }
     // Ends the main program (it saves its settings as it closes: change them
     // with Set only after this).
     void StopTavlet() { tavlet_.reset(); }
 
     // The hook's shared record of the running program.
     platform::TSharedHookData& Hook() { return shared_->Data(); }
+    // The X server dies under the programs (signal SIGKILL: as when it
+    // crashes); this harness's own connection is closed first.
+    void KillServer(int signal) {
+        keyboard_.Close();
+        server_.Kill(signal);
+    }
+
     // Polls until the condition holds (true) or the time runs out (false).
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
     // Until the program is idle: no playback and no erasing.
@@ -74,6 +83,7 @@ private:
     std::filesystem::path home_;
     std::unique_ptr<ChildProcess> trayer_;
     std::unique_ptr<ChildProcess> tavlet_;
+    std::string tavletErrors_;
     std::unique_ptr<platform::x11::PosixSharedHookMemory> shared_;
     UserKeyboard keyboard_;
 };

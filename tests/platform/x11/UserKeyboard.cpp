@@ -9,12 +9,20 @@ namespace tavlets::testing {
 UserKeyboard::UserKeyboard() : display_(XOpenDisplay(nullptr)) {}
 
 UserKeyboard::~UserKeyboard() {
+    Close();
+}
+
+void UserKeyboard::Close() {
     if (display_) {
         XCloseDisplay(display_);
+        display_ = nullptr;
     }
 }
 
 void UserKeyboard::Key(const std::string& keysym, bool press) {
+    if (!display_) {
+        return;
+    }
     const KeySym sym = XStringToKeysym(keysym.c_str());
     const KeyCode code = XKeysymToKeycode(display_, sym);
     if (code != 0) {
@@ -23,6 +31,9 @@ void UserKeyboard::Key(const std::string& keysym, bool press) {
 }
 
 void UserKeyboard::Tap(const std::string& keysym, bool shift, bool ctrl, bool alt) {
+    if (!display_) {
+        return;
+    }
     if (shift) {
         Key("Shift_L", true);
     }
@@ -47,12 +58,18 @@ void UserKeyboard::Tap(const std::string& keysym, bool shift, bool ctrl, bool al
 }
 
 void UserKeyboard::Click() {
+    if (!display_) {
+        return;
+    }
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
 }
 
 void UserKeyboard::Focus(unsigned long window) {
+    if (!display_) {
+        return;
+    }
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     XSync(display_, False);
 }

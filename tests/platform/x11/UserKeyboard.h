@@ -18,6 +18,9 @@ public:
     UserKeyboard();
     ~UserKeyboard();
     bool Open() const { return display_ != nullptr; }
+    // Closes the connection (before the server is killed: Xlib ends a
+    // process whose connection breaks). Nothing is typed after it.
+    void Close();
 
     // Presses and releases the key of the keysym name ("a", "Escape",
     // "dead_acute"), with the modifiers held around it.

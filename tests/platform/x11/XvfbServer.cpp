@@ -17,7 +17,8 @@ namespace tavlets::testing {
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
+pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1,
+            const std::string& errorFile = {}) {
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -42,6 +43,9 @@ pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
         if (keepFd < 0) {
             // The programs' chatter stays out of the test output.
             freopen("/dev/null", "w", stdout);
+        }
+        if (!errorFile.empty()) {
+            freopen(errorFile.c_str(), "w", stderr);
         }
         execvp(args[0], args.data());
         _exit(127);
@@ -106,7 +110,18 @@ XvfbServer::~XvfbServer() {
     Stop(pid_);
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) : pid_(Spawn(argv)) {}
+void XvfbServer::Kill(int signal) {
+    if (pid_ <= 0) {
+        return;
+    }
+    int status = 0;
+    kill(pid_, signal);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& errorFile)
+    : pid_(Spawn(argv, -1, errorFile)) {}
 
 ChildProcess::~ChildProcess() {
     Stop(pid_);
@@ -119,6 +134,21 @@ int ChildProcess::Wait(int timeoutMs) {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProgramEnd ChildProcess::WaitEnd(int timeoutMs) {
+    int status = 0;
+    if (pid_ <= 0 || !WaitPid(pid_, timeoutMs, &status)) {
+        return {};
+    }
+    pid_ = -1;
+    ProgramEnd end;
+    end.Ended = true;
+    end.Exited = WIFEXITED(status);
+    end.Code = end.Exited ? WEXITSTATUS(status) : -1;
+    end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    end.CoreDumped = WIFSIGNALED(status) && WCOREDUMP(status);
+    return end;
 }
 
 bool LockKeyboardGroup(int group) {

@@ -18,21 +18,35 @@ public:
     bool Running() const { return pid_ > 0 && !display_.empty(); }
     // ":N"; also set as DISPLAY for this process and the programs it starts.
     const std::string& Display() const { return display_; }
+    // Ends the server at once with signal, as when it crashes, and waits for it.
+    void Kill(int signal);
 
 private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
+// How a program ended: its exit code, or the signal that ended it.
+struct ProgramEnd {
+    bool Ended = false;  // false: still running when the wait ran out
+    bool Exited = false; // it returned from main or called exit
+    int Code = -1;       // its exit code when Exited
+    int Signal = 0;      // the signal that ended it otherwise
+    bool CoreDumped = false;
+};
+
 // A program started for a test, ended (SIGTERM, then SIGKILL) when this goes.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv);
+    // errorFile: the program's standard error goes there (empty: to the test's).
+    explicit ChildProcess(const std::vector<std::string>& argv, const std::string& errorFile = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     // Waits for the program to end; its exit code (-1 when it did not end or failed).
     int Wait(int timeoutMs);
+    // Waits for the program to end and says how it ended.
+    ProgramEnd WaitEnd(int timeoutMs);
     // The process id; -1 once it has ended and been waited for.
     pid_t Pid() const { return pid_; }
 
