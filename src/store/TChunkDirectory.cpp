@@ -103,6 +103,15 @@ void TChunkDirectory::Rollback() {
 std::optional<std::string> TChunkDirectory::Validate(std::uint64_t dataEnd) const {
     for (int i = 0; i < Count(); ++i) {
         const TChunkEntry& e = entries_[std::size_t(i)];
+        // No writer leaves other flags, a kind past the last, or an entry of
+        // nothing but zeros: a directory read from the wrong place (a file
+        // cut short) or a page of it lost.
+        if (e.Flags > (cfLive | cfIgnored) || e.Kind > ckWindowOnly ||
+            (e.Flags == 0 && e.Kind == 0 && e.Offset == 0 && e.Length == 0)) {
+            return "directory entry " + std::to_string(i) + " is not one any writer makes (flags " +
+                   std::to_string(e.Flags) + ", kind " + std::to_string(e.Kind) +
+                   "): the directory is cut short or overwritten";
+        }
         if (!e.IsLive() && !e.IsFree()) {
             continue; // ignored entries are neither read nor reused
         }

@@ -205,3 +205,50 @@ TEST_F(Damaged, TextLongerThanItsChunkIsThatTavletsFault) {
     EXPECT_TRUE(again.LoadProblems().empty());
     EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
 }
+
+// A current-format file cut short anywhere, or with a page of its directory
+// zeroed (a torn write), is reported as damaged: never taken for an older
+// format, never offered for conversion, never loaded as if whole.
+TEST_F(Damaged, CutShortOrTornFilesAreDamagedNotOlder) {
+    const std::string source = PathOf("whole.tvx");
+    {
+        TDataFile file(files_, prompt_, source, false);
+        ASSERT_TRUE(file.CreateEmpty());
+        for (int i = 0; i < 40; ++i) {
+            file.SaveTavlet(-1, Head("t" + std::to_string(i)), std::string(50 + 97 * i, 'x'),
+                            i % 3 == 0 ? "notes" : "");
+        }
+    }
+    const Bytes whole = ReadFileBytes(source);
+    ASSERT_GT(whole.size(), 3419u * 20);
+    struct Case {
+        std::string what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    for (const std::size_t cut :
+         {std::size_t(24), std::size_t(500), std::size_t(3419), std::size_t(8 + 3395 * 2),
+          whole.size() / 2, whole.size() - 3000, whole.size() - 22, whole.size() - 1}) {
+        cases.push_back({"cut to " + std::to_string(cut) + " bytes", whole.substr(0, cut)});
+    }
+    const std::size_t directory = whole.size() - std::size_t(GetU32(whole, 8)) * 22;
+    Bytes torn = whole;
+    torn.replace(directory + 100, 1024, 1024, '\0');
+    cases.push_back({"a torn page in the directory", torn});
+
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = PathOf("cut" + std::to_string(n++) + ".tvx");
+        WriteFileBytes(path, c.bytes);
+        TDataFile file(files_, prompt_, path, true);
+        EXPECT_TRUE(prompt_.Asked().empty()); // no conversion offered
+        EXPECT_EQ(file.Status(), dfsError) << file.LastError();
+        EXPECT_TRUE(file.Damaged());
+        EXPECT_NE(file.LastError().find("is damaged"), std::string::npos) << file.LastError();
+        const DataFileReport report = CheckDataFile(files_, prompt_, path);
+        EXPECT_EQ(report.version, 2003);
+        EXPECT_FALSE(report.problems.empty());
+        EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    }
+}
