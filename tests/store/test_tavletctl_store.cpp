@@ -148,17 +148,27 @@ TEST_F(Tavletctl, ConvertAndCheck) {
     r = Run({"check", damaged});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(Has(r.out, "is damaged: its directory of 9 entries does not fit")) << r.out;
+
+    // A tavlet whose text chunk is shorter than its record says: the file
+    // lists, with a warning that names the fault.
+    const std::string shortText = PathOf("short.tvx");
+    WriteFileBytes(shortText, File2003({{1, 2, 0, TavletRecord("x", 10)}, {1, 3, 0, "y"}}));
+    r = Run({"list", shortText});
+    EXPECT_TRUE(Has(r.err, "warning: '" + shortText +
+                               "' is damaged: tavlet 0 (\"x\") gives a text length of 10 bytes"))
+        << r.err;
 }
 
-// One process holds the file exclusively; tavletctl gets the sharing violation.
-TEST_F(Tavletctl, HeldFileGivesTheSharingViolation) {
+// One process holds the file exclusively: tavletctl waits for it, then says
+// that the file is in use by another program.
+TEST_F(Tavletctl, HeldFileIsWaitedForThenReportedInUse) {
     const std::string file = PathOf("held.tvx");
     ASSERT_EQ(Run({"add", file, "a", "b", "--yes"}).code, 0);
     TDataFile holder(files_, prompt_, file, true);
     ASSERT_TRUE(holder.OpenDataFile(dfm::Exclusive));
     Result r = Run({"list", file});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(Has(r.err, "Access to the file, \"" + file + "\", is denied.")) << r.err;
+    EXPECT_TRUE(Has(r.err, "The file, \"" + file + "\", is in use by another program.")) << r.err;
     holder.CloseDataFile();
     EXPECT_EQ(Run({"list", file}).code, 0);
 }

@@ -121,28 +121,25 @@ protected:
     fake::FailingFileSystem failing{files};
 };
 
-TEST_F(FailingCommandsTest, AFailedDeletionStopsThereFreesTheFileAndIsShown) {
+// The selected tavlets are deleted as one change: a write that fails (here the
+// second, into the file after the journal) leaves every one of them.
+TEST_F(FailingCommandsTest, AFailedDeletionDeletesNoneFreesTheFileAndIsShown) {
     OpenFiles({"one.tvx"});
     for (const char* name : {"a", "b", "c", "d", "e"}) {
         AddTavlet(name);
     }
     ui::TMainWin& w = MakeWindow();
-    // How many writes one deletion takes.
     SelectRows({4});
     prompt.ScriptAnswer(PromptAnswer::Yes);
-    failing.ClearWrites();
     w.DeleteSelected(true);
-    const int perDeletion = int(failing.Writes().size());
-    ASSERT_GT(perDeletion, 0);
     ASSERT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "d"}));
 
-    // Deleted from the last selected row up: "d" goes, "b" fails, "a" is not tried.
     SelectRows({0, 1, 3});
-    failing.FailWriteAt(perDeletion + 1);
+    failing.FailWriteAt(2);
     prompt.ScriptAnswer(PromptAnswer::Yes);
     const std::size_t asked = prompt.Asked().size();
     EXPECT_NO_THROW(w.DeleteSelected(true));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "d"}));
     ASSERT_EQ(prompt.Asked().size(), asked + 2);
     const fake::PromptRecord& shown = prompt.Asked().back();
     EXPECT_EQ(shown.caption, "Tavlets TMainWin.DeleteSelected");
@@ -154,30 +151,27 @@ TEST_F(FailingCommandsTest, AFailedDeletionStopsThereFreesTheFileAndIsShown) {
     SelectRows({1});
     prompt.ScriptAnswer(PromptAnswer::Yes);
     w.DeleteSelected(true);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "c", "d"}));
     EXPECT_TRUE(prompt.AllAnswersUsed());
 }
 
-TEST_F(FailingCommandsTest, AFailedToggleStopsThereFreesTheFileAndIsShown) {
+TEST_F(FailingCommandsTest, AFailedToggleTogglesNoneFreesTheFileAndIsShown) {
     OpenFiles({"one.tvx"});
     const std::int32_t a = AddTavlet("a");
     const std::int32_t b = AddTavlet("b");
     const std::int32_t c = AddTavlet("c");
     ui::TMainWin& w = MakeWindow();
     SelectRows({2});
-    failing.ClearWrites();
     w.ToggleEnabled();
-    const int perToggle = int(failing.Writes().size());
-    ASSERT_GT(perToggle, 0);
     ASSERT_FALSE(EnabledInFile(c));
 
-    // "a" is toggled, "b" fails and stays as it was, in the file and the list.
+    // Both stay as they were, in the file and the list.
     SelectRows({0, 1});
-    failing.FailWriteAt(perToggle + 1);
+    failing.FailWriteAt(2);
     EXPECT_NO_THROW(w.ToggleEnabled());
-    EXPECT_FALSE(EnabledInFile(a));
+    EXPECT_TRUE(EnabledInFile(a));
     EXPECT_TRUE(EnabledInFile(b));
-    EXPECT_EQ(w.ViewRecords().Get(0).Enabled, 0);
+    EXPECT_EQ(w.ViewRecords().Get(0).Enabled, 1);
     EXPECT_EQ(w.ViewRecords().Get(1).Enabled, 1);
     ASSERT_FALSE(prompt.Asked().empty());
     const fake::PromptRecord& shown = prompt.Asked().back();

@@ -123,7 +123,12 @@ public:
             throw std::runtime_error("could not open '" + path + "'");
         }
         path_ = opened;
-        return *db_.FindFile(opened);
+        TDataFile& file = *db_.FindFile(opened);
+        // Faults of single tavlets: the file loaded, but the user is told.
+        for (const std::string& problem : file.LoadProblems()) {
+            std::fprintf(stderr, "warning: '%s' is damaged: %s\n", opened.c_str(), problem.c_str());
+        }
+        return file;
     }
 
     TDatabase& Db() { return db_; }
