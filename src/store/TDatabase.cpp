@@ -3,6 +3,7 @@
 
 #include "TDatabase.h"
 
+#include "DataFileRepair.h"
 #include "OldFormatReader.h"
 
 #include "common/TCodePage.h"
@@ -14,6 +15,7 @@ namespace tavlets::store {
 namespace {
 
 const char* const OpenCaption = "Tavlets dBase.Open";
+const char* const RepairCaption = "Tavlets dBase.Repair";
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -106,9 +108,35 @@ bool TDatabase::OpenTavletFile(std::string& path) {
         case dfsError:
         case dfsOldFormat:
         default:
-            // A damaged file says what is wrong with it; an open error has
-            // been shown already.
-            if (!PromptNewFile(path, file->Damaged() ? file->LastError() : "")) {
+            if (file->Damaged()) {
+                // Offered first: what is left of a damaged file is usually
+                // most of it.
+                const std::string why = file->LastError();
+                file.reset();
+                const PromptAnswer answer = prompt_.Ask(
+                    OpenCaption,
+                    why + "\r\n" +
+                        "Do you want Tavlets to repair it?  What can be recovered goes into a "
+                        "new file of the same name; the damaged file is kept beside it.",
+                    PromptButtons::YesNoCancel, PromptIcon::Question);
+                if (answer == PromptAnswer::Cancel) {
+                    return false;
+                }
+                if (answer == PromptAnswer::Yes) {
+                    const RepairReport report = RepairDataFile(fs_, prompt_, path);
+                    if (report.repaired) {
+                        prompt_.ShowInfo(RepairCaption, RepairSummary(report));
+                        continue;
+                    }
+                    prompt_.ShowError(RepairCaption, RepairSummary(report));
+                }
+                if (!PromptNewFile(path, "")) {
+                    return false;
+                }
+                continue;
+            }
+            // An open error has been shown already.
+            if (!PromptNewFile(path, "")) {
                 return false;
             }
             continue;
@@ -137,6 +165,13 @@ bool TDatabase::PromptNewFile(std::string& path, const std::string& message) {
     const bool blank = std::all_of(message.begin(), message.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     });
+    if (!prompt_.CanChooseFiles()) {
+        // Yes would only bring back the same path: the error stands.
+        if (!blank) {
+            prompt_.ShowError(OpenCaption, message);
+        }
+        return false;
+    }
     const std::string text =
         (blank ? std::string() : message + "\r\n") + "Do you want to select a new file?";
     if (prompt_.Ask("Tavlets dBase.PromptNewFile", text, PromptButtons::YesNoCancel,

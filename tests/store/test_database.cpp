@@ -164,16 +164,20 @@ TEST_F(Database, FilesThatCannotBeCreatedOrRead) {
         EXPECT_EQ(prompt_.Asked()[before + 1].text, SelectNew);
     }
     {
-        SCOPED_TRACE("a damaged file says what is wrong");
+        SCOPED_TRACE("a damaged file says what is wrong and offers a repair");
         std::string path = PathOf("damaged.tvx");
         Bytes b = File2003({{1, 3, 0, "x"}});
         PutU32(b, 8, 50);
         WriteFileBytes(path, b);
-        prompt_.ScriptAnswer(PromptAnswer::No);
+        prompt_.ScriptAnswer(PromptAnswer::No); // no repair
+        prompt_.ScriptAnswer(PromptAnswer::No); // no other file
         EXPECT_FALSE(db_.OpenTavletFile(path));
-        const std::string& text = prompt_.Asked().back().text;
+        const auto& asked = prompt_.Asked();
+        const std::string& text = asked[asked.size() - 2].text;
         EXPECT_EQ(text.rfind("The file \"" + path + "\" is damaged: ", 0), 0u) << text;
-        EXPECT_NE(text.find("\r\n" + SelectNew), std::string::npos);
+        EXPECT_NE(text.find("\r\nDo you want Tavlets to repair it?"), std::string::npos) << text;
+        EXPECT_EQ(asked.back().text, SelectNew);
+        EXPECT_EQ(ReadFileBytes(path), b);
     }
     {
         SCOPED_TRACE("a declined conversion offers another file");

@@ -154,9 +154,19 @@ TEST_F(Tavletctl, ConvertAndCheck) {
     const std::string shortText = PathOf("short.tvx");
     WriteFileBytes(shortText, File2003({{1, 2, 0, TavletRecord("x", 10)}, {1, 3, 0, "y"}}));
     r = Run({"list", shortText});
+    EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(Has(r.err, "warning: '" + shortText +
                                "' is damaged: tavlet 0 (\"x\") gives a text length of 10 bytes"))
         << r.err;
+
+    // The damaged file is repaired into its place and kept beside it.
+    r = Run({"repair", damaged});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "kept as " + PathOf("damaged.damaged.tvx"))) << r.out;
+    EXPECT_EQ(ReadFileBytes(PathOf("damaged.damaged.tvx")), b);
+    EXPECT_EQ(Run({"check", damaged}).code, 0);
+    r = Run({"repair", damaged});
+    EXPECT_TRUE(Has(r.out, "has no damage to repair")) << r.out;
 }
 
 // One process holds the file exclusively: tavletctl waits for it, then says

@@ -8,6 +8,7 @@
 #include "common/TDateTime.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "store/DataFileCheck.h"
+#include "store/DataFileRepair.h"
 #include "store/TDatabase.h"
 #include "store/TavletSort.h"
 
@@ -463,6 +464,33 @@ int Check(const std::vector<std::string>& raw) {
     return 0;
 }
 
+int Repair(const std::vector<std::string>& raw) {
+    const Args args = Parse(raw, {}, {}, 1, 1);
+    ConsolePrompt prompt(false);
+    platform::PosixFileSystem files;
+    const std::string& path = args.positional[0];
+    if (!files.Exists(path)) {
+        throw std::runtime_error("no file '" + path + "'");
+    }
+    const DataFileReport check = CheckDataFile(files, prompt, path);
+    if (check.version == CurrentVersion && check.status == dfsReady && check.problems.empty()) {
+        std::printf("'%s' has no damage to repair\n", path.c_str());
+        return 0;
+    }
+    const RepairReport r = RepairDataFile(files, prompt, path);
+    if (!r.repaired) {
+        std::fprintf(stderr, "tavletctl: '%s' could not be repaired: %s\n", path.c_str(),
+                     r.error.c_str());
+        return 1;
+    }
+    std::printf("recovered:     %d tavlet(s), %d categories\n", r.tavlets, r.categories);
+    std::printf("damaged file:  kept as %s\n", r.keptAs.c_str());
+    for (const std::string& note : r.notes) {
+        std::printf("note:          %s\n", note.c_str());
+    }
+    return 0;
+}
+
 // Usage errors say so and point at --help.
 Command Guarded(Command c) {
     auto run = c.run;
@@ -508,6 +536,8 @@ std::vector<Command> StoreCommands() {
         {"convert", "FILE [--pattern PATTERN]",
          "convert an older data file (a copy of the old one is kept)", Convert},
         {"check", "FILE", "report a data file's version, contents and damage", Check},
+        {"repair", "FILE",
+         "rebuild a damaged data file from what is left in it (the damaged file is kept)", Repair},
     };
     for (Command& c : commands) {
         c = Guarded(std::move(c));
