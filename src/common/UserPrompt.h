@@ -31,6 +31,10 @@ public:
 
     // A file dialog; nothing when the user cancels.
     virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+    // Whether ChooseFile can ever give a file. A prompt that has no way to
+    // ask for one (a script's answers) says no, so that a question whose Yes
+    // only leads to a file dialog is not asked again and again.
+    virtual bool CanChooseFiles() const { return true; }
 
     // A one-line text entry; nothing when the user cancels.
     virtual std::optional<std::string>

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal's answer to the core's questions. Messages go to stderr. A
 // question is asked on the terminal when stdin is one; with --yes every
-// question is answered Yes; otherwise (a script, a pipe) the answer is No, so
+// question is answered Yes, except that no file can be chosen, so a question
+// that only leads to a file dialog is not put; otherwise (a script, a pipe) the answer is No, so
 // that nothing is converted or created unless asked for. File dialogs and text
 // entries read a line from the terminal, and are cancelled without one.
 
@@ -22,6 +23,8 @@ public:
     tavlets::PromptAnswer Ask(const std::string& caption, const std::string& text,
                               tavlets::PromptButtons buttons, tavlets::PromptIcon icon) override;
     std::optional<std::string> ChooseFile(const tavlets::FileChoice& choice) override;
+    // Only a terminal can name a file: --yes cannot.
+    bool CanChooseFiles() const override { return mode_ == Mode::Interactive; }
     std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
                                          const std::string& initial) override;
 

@@ -52,6 +52,7 @@ public:
     std::optional<std::string> ChooseFile(const FileChoice& choice) override {
         return user_.ChooseFile(choice);
     }
+    bool CanChooseFiles() const override { return user_.CanChooseFiles(); }
     std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
                                          const std::string& initial) override {
         return user_.EnterText(caption, label, initial);
