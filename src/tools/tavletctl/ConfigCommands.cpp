@@ -1,16 +1,14 @@
 #include "ConfigCommands.h"
 
-#include "ConsolePrompt.h"
+#include "ConfigSession.h"
 
 #include "common/TCodePage.h"
 #include "config/TConfigFile.h"
 #include "config/TConfigManager.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixSystemInfo.h"
-#include "platform/posix/XdgFolders.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,62 +18,6 @@ namespace {
 
 using namespace tavlets;
 using config::TConfigManager;
-
-// Passes everything to the terminal and counts the error boxes, so that a
-// failed write ends the command with a failure.
-class CountingPrompt : public UserPrompt {
-public:
-    explicit CountingPrompt(UserPrompt& inner) : inner_(inner) {}
-    PromptAnswer Ask(const std::string& caption, const std::string& text, PromptButtons buttons,
-                     PromptIcon icon) override {
-        if (icon == PromptIcon::Error) {
-            ++errors;
-        }
-        return inner_.Ask(caption, text, buttons, icon);
-    }
-    std::optional<std::string> ChooseFile(const FileChoice& choice) override {
-        return inner_.ChooseFile(choice);
-    }
-    std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
-                                         const std::string& initial) override {
-        return inner_.EnterText(caption, label, initial);
-    }
-    int errors = 0;
-
-private:
-    UserPrompt& inner_;
-};
-
-struct Session {
-    ConsolePrompt console{false};
-    CountingPrompt prompt{console};
-    platform::XdgFolders folders;
-    std::unique_ptr<TConfigManager> config;
-};
-
-// The program whose settings these are: "--program PATH", else the main
-// program beside tavletctl.
-std::string ProgramPath(std::vector<std::string>& args) {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == "--program") {
-            std::string path = args[i + 1];
-            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
-            return path;
-        }
-    }
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::current_path() : self.parent_path()).string() + "/tavlet";
-}
-
-std::unique_ptr<Session> Open(std::vector<std::string>& args) {
-    auto session = std::make_unique<Session>();
-    session->config = std::make_unique<TConfigManager>(config::ConfigContext{
-        platform::RealFileSystem(), session->folders, platform::RealSystemInfo(), session->prompt,
-        ProgramPath(args), "", ""});
-    session->config->ReadPrefLocation();
-    return session;
-}
 
 const config::SettingDef* Setting(const std::string& utf8Name) {
     const config::SettingDef* def = config::FindSetting(AnsiCodePage().FromUtf8(utf8Name));
@@ -97,7 +39,7 @@ std::string GroupName(int code) {
 }
 
 int Get(std::vector<std::string> args) {
-    auto session = Open(args);
+    auto session = OpenConfigSession(args);
     if (args.size() != 1) {
         std::fputs("tavletctl: usage: config get NAME\n", stderr);
         return 2;
@@ -114,7 +56,7 @@ int Get(std::vector<std::string> args) {
 }
 
 int Set(std::vector<std::string> args) {
-    auto session = Open(args);
+    auto session = OpenConfigSession(args);
     if (args.size() != 2) {
         std::fputs("tavletctl: usage: config set NAME VALUE\n", stderr);
         return 2;
@@ -135,7 +77,7 @@ int Set(std::vector<std::string> args) {
 }
 
 int List(std::vector<std::string> args) {
-    auto session = Open(args);
+    auto session = OpenConfigSession(args);
     if (args.size() > 1) {
         std::fputs("tavletctl: usage: config list [GROUP]\n", stderr);
         return 2;
@@ -161,7 +103,7 @@ int List(std::vector<std::string> args) {
 
 // "config export FILE" and "config import FILE": the configuration file.
 int Transfer(std::vector<std::string> args, bool isExport) {
-    auto session = Open(args);
+    auto session = OpenConfigSession(args);
     if (args.size() != 1) {
         std::fprintf(stderr, "tavletctl: usage: config %s FILE\n", isExport ? "export" : "import");
         return 2;

@@ -1,8 +1,10 @@
 #include "ExpandCommand.h"
 
+#include "ConfigSession.h"
 #include "ConsolePrompt.h"
 
 #include "common/TCodePage.h"
+#include "engine/EngineSettingsFromConfig.h"
 #include "engine/IcuFormatSettings.h"
 #include "engine/TEngineServices.h"
 #include "engine/TKeyIntake.h"
@@ -35,6 +37,10 @@ public:
 private:
     engine::TPlayback& playback_;
 };
+
+const char* const kUsage =
+    "usage: tavletctl expand [--suffix|--prefix=XY] [--case=1|2|3] [--solitary=0|1] "
+    "[--title=TITLE] [--no-delays] [--program PATH] FILE TEXT";
 
 std::string Printable(std::string_view ansi) {
     std::string out;
@@ -96,8 +102,31 @@ std::string Readable(const std::vector<fake::Event>& events, std::size_t from) {
     return out;
 }
 
-int RunExpand(const std::vector<std::string>& args) {
+// A flag's number: "--case=2" gives 2; out of range raises.
+int FlagNumber(const std::string& arg, std::size_t at, int low, int high) {
+    const std::string text = arg.substr(at);
+    if (text.size() != 1 || text[0] < '0' + low || text[0] > '0' + high) {
+        throw std::invalid_argument("'" + arg + "': the value is a number from " +
+                                    std::to_string(low) + " to " + std::to_string(high));
+    }
+    return text[0] - '0';
+}
+
+// The settings the running program works with, from its preference store;
+// the command line's flags override them.
+int RunExpand(const std::vector<std::string>& argsIn) {
+    std::vector<std::string> args = argsIn;
+    const std::unique_ptr<ConfigSession> session = OpenConfigSession(args);
+    session->config->LoadSettings(0);
     engine::TEngineSettings settings;
+    engine::LoadEngineSettings(*session->config, settings);
+    if (session->prompt.errors != 0) {
+        // The program itself would start with these settings as far as they
+        // could be read: so does the trial, after saying so.
+        std::fputs("tavletctl: the settings could not all be read; the rest are defaults\n",
+                   stderr);
+    }
+
     std::string title;
     std::vector<std::string> rest;
     for (const std::string& arg : args) {
@@ -106,6 +135,10 @@ int RunExpand(const std::vector<std::string>& args) {
         } else if (arg.rfind("--prefix=", 0) == 0) {
             settings.UseSuffix = false;
             settings.Prefix = arg.substr(9);
+        } else if (arg.rfind("--case=", 0) == 0) {
+            settings.CaseSensitive = FlagNumber(arg, 7, 1, 3);
+        } else if (arg.rfind("--solitary=", 0) == 0) {
+            settings.SolitaryUsage = FlagNumber(arg, 11, 0, 1) == 1;
         } else if (arg.rfind("--title=", 0) == 0) {
             title = arg.substr(8);
         } else if (arg == "--no-delays") {
@@ -113,13 +146,14 @@ int RunExpand(const std::vector<std::string>& args) {
             settings.Playback.BeforeBackspaceDelay = settings.Playback.BetweenBackspaceDelay =
                 settings.Playback.AfterBackspaceDelay = 0;
             settings.Playback.DelayAfterModifierKeys = false;
+        } else if (arg.rfind("--", 0) == 0) {
+            throw std::invalid_argument("unknown flag '" + arg + "'\n" + kUsage);
         } else {
             rest.push_back(arg);
         }
     }
     if (rest.size() != 2) {
-        throw std::invalid_argument("usage: tavletctl expand [--suffix|--prefix=XY] "
-                                    "[--title=TITLE] [--no-delays] FILE TEXT");
+        throw std::invalid_argument(kUsage);
     }
     ConsolePrompt prompt(false);
     store::TDataFile file(platform::RealFileSystem(), prompt, rest[0], true);
@@ -183,8 +217,12 @@ int RunExpand(const std::vector<std::string>& args) {
 } // namespace
 
 std::vector<Command> ExpandCommands() {
-    return {{"expand", "[--suffix|--prefix=XY] [--title=T] FILE TEXT",
-             "type TEXT against FILE and show what would be erased and played", RunExpand}};
+    return {{"expand",
+             "[--suffix|--prefix=XY] [--case=N] [--solitary=N] [--title=T] [--no-delays] "
+             "[--program PATH] FILE TEXT",
+             "type TEXT against FILE with the program's settings (the flags override them) and "
+             "show what would be erased and played",
+             RunExpand}};
 }
 
 } // namespace tavletctl
