@@ -100,7 +100,9 @@ Salvage FromDirectory(const std::string& file, std::uint64_t dirStart) {
         }
         Recovered r;
         r.head = At<TTavletHead>(file, std::uint64_t(e.Offset));
-        if (!PlausibleHead(r.head, file.size())) {
+        // Listed as a tavlet: its text length is not held against it (the
+        // text found is what it gets), the rest of its shape is.
+        if (!PlausibleHead(r.head, ~0ull)) {
             continue;
         }
         r.head.MoveOldKeyDelay();

@@ -258,6 +258,13 @@ void TDataFile::AbandonDataFile() {
 }
 
 platform::File& TDataFile::Writer() {
+    if (!loadProblems_.empty()) {
+        // Written into, a file with damaged tavlets could only get worse:
+        // it is repaired first, into a new file.
+        throw FileIOError(EROFS, "The file \"" + fileName_ +
+                                     "\" is damaged and is not changed until it is repaired: " +
+                                     loadProblems_.front());
+    }
     if (!change_) {
         change_ = std::make_unique<TPendingChange>(files_, fileName_, *file_);
     }

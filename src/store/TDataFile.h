@@ -59,7 +59,8 @@ public:
     bool Damaged() const { return damaged_; }
     // Faults of single tavlets the last load found and got round (a text
     // shorter than its record says): the file loaded, these tavlets with what
-    // their chunks hold. LastError names the last of them.
+    // their chunks hold. LastError names the last of them. Such a file is
+    // read but not changed: every write raises until it is repaired.
     const std::vector<std::string>& LoadProblems() const { return loadProblems_; }
     const THeaderBlock& Header() const { return header_; }
     const TChunkDirectory& Directory() const { return directory_; }

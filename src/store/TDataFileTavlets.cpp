@@ -194,28 +194,54 @@ bool TDataFile::ConvertOldFile(int version) {
     platform::FileError copyError;
     backupMade_ = files_.CopyFile(fileName_, lastBackupName_, true, copyError);
 
-    if (!CreateEmpty()) {
-        return false;
-    }
-    {
-        Bracket bracket(*this, dfm::Exclusive);
-        if (!bracket.Ready()) {
+    // The converted file is made beside the old one and takes its place only
+    // once it is whole: a conversion cut short leaves the old file as it was.
+    const std::string temp = fileName_ + ".converting";
+    const auto dropTemp = [&] {
+        platform::FileError ignored;
+        files_.Remove(temp, ignored);
+    };
+    try {
+        TDataFile converted(files_, prompt_, temp, false, backupPattern_);
+        const auto fail = [&] {
+            status_ = dfsError;
+            lastError_ = converted.LastError();
+            dropTemp();
             return false;
+        };
+        if (!converted.CreateEmpty()) {
+            return fail();
+        }
+        Bracket bracket(converted, dfm::Exclusive);
+        if (!bracket.Ready()) {
+            return fail();
         }
         std::int32_t id = 0;
         for (TImportRec& rec : list) {
             if (rec.Head.ReplLen == 0 || rec.Replacement.empty()) {
                 rec.Head.ReplLen = 0;
             }
-            WriteChunk(ckTavlet, id, sizeof rec.Head, &rec.Head);
+            converted.WriteChunk(ckTavlet, id, sizeof rec.Head, &rec.Head);
             if (rec.Head.ReplLen > 0) {
                 rec.Replacement.resize(rec.Head.ReplLen, '\0');
-                WriteChunk(ckText, id, rec.Head.ReplLen, rec.Replacement.data());
+                converted.WriteChunk(ckText, id, rec.Head.ReplLen, rec.Replacement.data());
             }
             rec = TImportRec();
             ++id;
         }
+    } catch (const platform::FileIOError&) {
+        dropTemp();
+        throw;
     }
+    platform::FileError error;
+    if (!files_.Rename(temp, fileName_, error)) {
+        dropTemp();
+        status_ = dfsError;
+        lastError_ = error.message;
+        return false;
+    }
+    const std::size_t slash = fileName_.find_last_of('/');
+    files_.SyncFolder(slash == std::string::npos ? "." : fileName_.substr(0, slash), error);
     // The next open loads everything.
     loadedChangeCount_ = 0;
     loadedModTime_ = -1;

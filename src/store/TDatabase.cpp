@@ -62,6 +62,19 @@ bool TDatabase::OpenTavletFile(std::string& path) {
             std::make_unique<TDataFile>(fs_, prompt_, path, true, settings_.BackupFilePattern);
         switch (file->Status()) {
         case dfsReady:
+            if (!file->LoadProblems().empty()) {
+                const std::string why = file->LastError();
+                const PromptAnswer answer =
+                    AskToRepair(why, "  Otherwise it is opened as it is, and not changed.");
+                if (answer == PromptAnswer::Cancel) {
+                    return false;
+                }
+                if (answer == PromptAnswer::Yes) {
+                    file.reset();
+                    RepairAndTell(path);
+                    continue;
+                }
+            }
             files_.push_back(std::move(file));
             return true;
         case dfsMissing: {
@@ -113,22 +126,12 @@ bool TDatabase::OpenTavletFile(std::string& path) {
                 // most of it.
                 const std::string why = file->LastError();
                 file.reset();
-                const PromptAnswer answer = prompt_.Ask(
-                    OpenCaption,
-                    why + "\r\n" +
-                        "Do you want Tavlets to repair it?  What can be recovered goes into a "
-                        "new file of the same name; the damaged file is kept beside it.",
-                    PromptButtons::YesNoCancel, PromptIcon::Question);
+                const PromptAnswer answer = AskToRepair(why, "");
                 if (answer == PromptAnswer::Cancel) {
                     return false;
                 }
-                if (answer == PromptAnswer::Yes) {
-                    const RepairReport report = RepairDataFile(fs_, prompt_, path);
-                    if (report.repaired) {
-                        prompt_.ShowInfo(RepairCaption, RepairSummary(report));
-                        continue;
-                    }
-                    prompt_.ShowError(RepairCaption, RepairSummary(report));
+                if (answer == PromptAnswer::Yes && RepairAndTell(path)) {
+                    continue;
                 }
                 if (!PromptNewFile(path, "")) {
                     return false;
@@ -142,6 +145,25 @@ bool TDatabase::OpenTavletFile(std::string& path) {
             continue;
         }
     }
+}
+
+PromptAnswer TDatabase::AskToRepair(const std::string& why, const std::string& otherwise) {
+    return prompt_.Ask(OpenCaption,
+                       why + "\r\n" +
+                           "Do you want Tavlets to repair it?  What can be recovered goes into a "
+                           "new file of the same name; the damaged file is kept beside it." +
+                           otherwise,
+                       PromptButtons::YesNoCancel, PromptIcon::Question);
+}
+
+bool TDatabase::RepairAndTell(const std::string& path) {
+    const RepairReport report = RepairDataFile(fs_, prompt_, path);
+    if (report.repaired) {
+        prompt_.ShowInfo(RepairCaption, RepairSummary(report));
+    } else {
+        prompt_.ShowError(RepairCaption, RepairSummary(report));
+    }
+    return report.repaired;
 }
 
 void TDatabase::OpenTavletFiles(const std::vector<std::string>& paths) {

@@ -93,6 +93,9 @@ public:
     TDataFile* FindFile(const std::string& path);
 
 private:
+    // The question offered for a damaged file, and the repair with its report.
+    PromptAnswer AskToRepair(const std::string& why, const std::string& otherwise);
+    bool RepairAndTell(const std::string& path);
     bool SamePath(const std::string& a, const std::string& b) const;
     TCategoryNode* FindCategoryNode(TCategoryTree& tree, TCategoryNode& root, TDataFile& file,
                                     std::int32_t categoryId, int depth);

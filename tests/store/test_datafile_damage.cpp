@@ -4,6 +4,7 @@
 #include "StoreTestSupport.h"
 
 #include "store/DataFileCheck.h"
+#include "store/DataFileRepair.h"
 #include "store/TDataFile.h"
 
 using namespace tavlets;
@@ -169,7 +170,7 @@ TEST_F(Damaged, StaleRecordedSizeIsNotMistakenForAnOlderFormat) {
 
 // A tavlet whose record gives a longer text than its text chunk holds is that
 // tavlet's fault, not the file's: the others load, it keeps what its chunk
-// holds, the fault is reported, and nothing is written until it is saved.
+// holds, the fault is reported, and nothing is written until it is repaired.
 TEST_F(Damaged, TextLongerThanItsChunkIsThatTavletsFault) {
     const Bytes bytes = File2003({{1, 2, 0, TavletRecord("huge", 0xFFFFFFFFu)},
                                   {1, 3, 0, "text"},
@@ -198,12 +199,17 @@ TEST_F(Damaged, TextLongerThanItsChunkIsThatTavletsFault) {
     EXPECT_EQ(CheckDataFile(files_, prompt_, path).problems, problems);
     EXPECT_EQ(ReadFileBytes(path), bytes);
 
-    // Saved again, the tavlets are whole.
-    ASSERT_EQ(file.SaveTavlet(0, Head("huge"), "text", ""), 0);
-    ASSERT_EQ(file.SaveTavlet(1, Head("lost"), "", ""), 1);
+    // Nothing is written into it before it is repaired; repaired, the
+    // tavlets are whole, with what their chunks held.
+    EXPECT_THROW(file.SaveTavlet(0, Head("huge"), "text", ""), platform::FileIOError);
+    EXPECT_THROW(file.DeleteTavlet(1), platform::FileIOError);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    ASSERT_TRUE(RepairDataFile(files_, prompt_, path).repaired);
     TDataFile again(files_, prompt_, path, true);
     EXPECT_TRUE(again.LoadProblems().empty());
+    EXPECT_EQ(again.Rows().Count(), 3);
     EXPECT_TRUE(CheckDataFile(files_, prompt_, path).problems.empty());
+    EXPECT_GE(again.SaveTavlet(1, Head("lost"), "found", ""), 0);
 }
 
 // A current-format file cut short anywhere, or with a page of its directory

@@ -128,6 +128,32 @@ TEST_F(Repair, TheOpenQuestionRepairsAndOpensTheFile) {
     EXPECT_TRUE(prompt_.AllAnswersUsed());
 }
 
+// A file that loaded with a damaged tavlet: the open offers a repair, or
+// opens it as it is, unchanged.
+TEST_F(Repair, AFileWithADamagedTavletIsOfferedARepairWhenOpened) {
+    const Bytes bytes = File2003({{1, 2, 0, TavletRecord("huge", 40)},
+                                  {1, 3, 0, "text"},
+                                  {1, 2, 1, TavletRecord("sound", 5)},
+                                  {1, 3, 1, "fine!"}});
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "repaired" : "opened as it is");
+        const std::string path = PathOf(answer == PromptAnswer::Yes ? "repaired.tvx" : "as-is.tvx");
+        WriteFileBytes(path, bytes);
+        DatabaseSettings settings;
+        TDatabase db(files_, prompt_, settings);
+        prompt_.ScriptAnswer(answer);
+        if (answer == PromptAnswer::Yes) {
+            prompt_.ScriptAnswer(PromptAnswer::Ok);
+        }
+        std::string opened = path;
+        ASSERT_TRUE(db.OpenTavletFile(opened));
+        EXPECT_EQ(db.File(0).Rows().Count(), 2);
+        EXPECT_EQ(db.File(0).LoadProblems().empty(), answer == PromptAnswer::Yes);
+        EXPECT_EQ(ReadFileBytes(path) == bytes, answer == PromptAnswer::No);
+        EXPECT_TRUE(prompt_.AllAnswersUsed());
+    }
+}
+
 // A file that is not of the current format is left alone.
 TEST_F(Repair, RefusesWhatIsNotACurrentFile) {
     const std::string path = PathOf("notes.tvx");

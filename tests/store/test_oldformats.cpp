@@ -2,6 +2,7 @@
 
 #include "StoreTestSupport.h"
 
+#include "platform/fake/FailingFileSystem.h"
 #include "store/BackupName.h"
 #include "store/OldFormatReader.h"
 #include "store/TDataFile.h"
@@ -219,6 +220,51 @@ TEST_F(OldFormats, ConversionGoesOnWithoutACopyInADottedFolder) {
     TDataFile again(files_, prompt_, path, true);
     EXPECT_EQ(again.Status(), dfsReady);
     EXPECT_EQ(again.Rows().Count(), 2);
+}
+
+// A conversion whose file operations fail at any step leaves the old file as
+// it was (and nothing half made beside it), or the whole converted file.
+TEST_F(OldFormats, ConversionCutShortLeavesTheOldFile) {
+    const Bytes old = OldFile(2002, TwoTavlets());
+    int operations = 0;
+    {
+        const std::string path = PathOf("count.tvx");
+        WriteFileBytes(path, old);
+        fake::FailingFileSystem counting(files_);
+        TDataFile file(counting, prompt_, path, false);
+        const int start = counting.Operations();
+        ASSERT_TRUE(file.ConvertOldFile(2002));
+        operations = counting.Operations() - start;
+    }
+    for (const bool sticky : {false, true}) {
+        for (int failing = 1; failing <= operations; ++failing) {
+            SCOPED_TRACE("operation " + std::to_string(failing) +
+                         (sticky ? " fails for good" : " fails once"));
+            const std::string path = PathOf("cut" + std::to_string(failing) + ".tvx");
+            WriteFileBytes(path, old);
+            std::filesystem::remove(path + ".converting");
+            fake::FailingFileSystem drive(files_);
+            TDataFile file(drive, prompt_, path, false);
+            drive.FailAt(failing, sticky);
+            bool converted = false;
+            try {
+                converted = file.ConvertOldFile(2002);
+            } catch (const platform::FileIOError&) {
+            }
+            drive.Heal();
+            // Only a drive gone for good keeps the half-made file from going.
+            if (!sticky) {
+                EXPECT_FALSE(std::filesystem::exists(path + ".converting"));
+            }
+            if (ReadFileBytes(path) == old) {
+                EXPECT_FALSE(converted);
+                continue;
+            }
+            TDataFile again(files_, prompt_, path, true);
+            EXPECT_EQ(again.Status(), dfsReady) << again.LastError();
+            EXPECT_EQ(again.Rows().Count(), 2);
+        }
+    }
 }
 
 // A conversion whose reading failed stops before touching the old file.
