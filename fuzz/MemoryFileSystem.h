@@ -30,8 +30,9 @@ public:
         times_[path] = ++clock;
         return std::make_unique<MemoryFile>(*this, path);
     }
-    std::unique_ptr<platform::File> CreateNew(const std::string& path,
-                                              platform::FileError& error) override {
+    std::unique_ptr<platform::File>
+    CreateNew(const std::string& path, platform::FileError& error,
+              platform::Readers = platform::Readers::Usual) override {
         if (files.count(path)) {
             error = {EEXIST, "File exists"};
             return nullptr;
@@ -49,6 +50,10 @@ public:
     bool CreateDirectories(const std::string&, platform::FileError& error) override {
         error = {EACCES, "Permission denied"};
         return false;
+    }
+    bool IsOwnFolder(const std::string& path) override { return path == "/mem"; }
+    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
+        return path == "/mem" || CreateDirectories(path, error);
     }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override {
@@ -71,8 +76,8 @@ public:
     std::optional<std::string> ReadAll(const std::string& path, platform::FileError&) override {
         return files.count(path) ? std::optional<std::string>(files[path]) : std::nullopt;
     }
-    bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        platform::FileError&) override {
+    bool WriteAllAtomic(const std::string& path, const std::string& bytes, platform::FileError&,
+                        platform::Readers = platform::Readers::Usual) override {
         files[path] = bytes;
         return true;
     }

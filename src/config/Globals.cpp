@@ -100,11 +100,14 @@ std::string Globals::GetTempDir() {
     if (location_ == plOnUSB) {
         return ExpandAppExeFolder("[AppExeFolder]\\Data\\Temp\\");
     }
-    std::string folder = folders_.TempPath();
-    if (folder.empty()) {
-        folder = "/tmp/";
+    std::string folder = WithSlash(Absolute(folders_.TempPath()));
+    if (!folder.empty()) {
+        // A folder there already that is not the user's alone is left as it
+        // is; whoever writes into it checks it first.
+        platform::FileError error;
+        fs_.CreatePrivateFolder(folder, error);
     }
-    return WithSlash(Absolute(folder));
+    return folder;
 }
 
 std::string Globals::GetDesktopDir() {

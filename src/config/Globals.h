@@ -38,6 +38,8 @@ public:
 
     // Folders; each ends with "/" unless empty.
     std::string GetDocumentsDir(bool shared);
+    // The user's own scratch folder, made (0700) when missing: error reports
+    // and probes never go to a folder other users can write to.
     std::string GetTempDir();
     std::string GetDesktopDir();
     std::string GetSpecialFolder(int csidl);

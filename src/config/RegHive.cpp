@@ -33,8 +33,9 @@ std::int32_t RegValue::AsDword() const {
     return static_cast<std::int32_t>(u);
 }
 
-RegHive::RegHive(platform::FileSystem& fs, std::string path, std::string rootName)
-    : SyncedFile(fs, std::move(path)), rootName_(std::move(rootName)) {
+RegHive::RegHive(platform::FileSystem& fs, std::string path, std::string rootName,
+                 platform::Readers readers)
+    : SyncedFile(fs, std::move(path), readers), rootName_(std::move(rootName)) {
     keys_[""] = Key{};
 }
 

@@ -50,7 +50,9 @@ struct RegValue {
 class RegHive : public SyncedFile {
 public:
     // rootName: "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE", the first part of every key line.
-    RegHive(platform::FileSystem& fs, std::string path, std::string rootName);
+    // readers: the user's hive is read by the user alone, the machine's by all.
+    RegHive(platform::FileSystem& fs, std::string path, std::string rootName,
+            platform::Readers readers = platform::Readers::Usual);
 
     const std::string& RootName() const { return rootName_; }
 

@@ -15,8 +15,8 @@ namespace {
 
 } // namespace
 
-SyncedFile::SyncedFile(platform::FileSystem& fs, std::string path)
-    : fs_(fs), path_(std::move(path)) {}
+SyncedFile::SyncedFile(platform::FileSystem& fs, std::string path, platform::Readers readers)
+    : fs_(fs), path_(std::move(path)), readers_(readers) {}
 
 std::vector<std::string> SyncedFile::TakeProblems() {
     std::vector<std::string> taken;
@@ -100,13 +100,13 @@ bool SyncedFile::Flush(IfDamaged ifDamaged) {
         return false;
     }
     if (damagedBytes_) {
-        if (!fs_.WriteAllAtomic(path_ + ".damaged", *damagedBytes_, error)) {
+        if (!fs_.WriteAllAtomic(path_ + ".damaged", *damagedBytes_, error, readers_)) {
             Raise("Cannot keep a copy of the damaged file as", path_ + ".damaged", error);
         }
         damagedBytes_.reset();
     }
     const std::string out = Serialize();
-    if (!fs_.WriteAllAtomic(path_, out, error)) {
+    if (!fs_.WriteAllAtomic(path_, out, error, readers_)) {
         Raise("Cannot write", path_, error);
     }
     journal_.clear();

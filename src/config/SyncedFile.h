@@ -26,7 +26,9 @@ namespace tavlets::config {
 
 class SyncedFile {
 public:
-    SyncedFile(platform::FileSystem& fs, std::string path);
+    // readers: who may read the file, its ".damaged" copy included.
+    SyncedFile(platform::FileSystem& fs, std::string path,
+               platform::Readers readers = platform::Readers::Usual);
     virtual ~SyncedFile() = default;
     SyncedFile(const SyncedFile&) = delete;
     SyncedFile& operator=(const SyncedFile&) = delete;
@@ -64,6 +66,7 @@ private:
 
     platform::FileSystem& fs_;
     std::string path_;
+    platform::Readers readers_;
     bool loaded_ = false;
     std::optional<std::int64_t> modTime_;
     std::string lastBytes_;

@@ -117,7 +117,8 @@ std::string TConfigBase::GetPrefFilePath(TCfgDataScope scope) {
 
 RegHive& TConfigBase::UserHive() {
     if (!userHive_) {
-        userHive_ = std::make_unique<RegHive>(context_.files, userHivePath_, "HKEY_CURRENT_USER");
+        userHive_ = std::make_unique<RegHive>(context_.files, userHivePath_, "HKEY_CURRENT_USER",
+                                              platform::Readers::OwnerOnly);
     }
     return *userHive_;
 }

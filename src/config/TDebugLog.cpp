@@ -14,9 +14,10 @@ void TDebugLog::LogIt(const std::string& text) {
     }
     try {
         platform::FileError error;
+        // A new log is the user's alone: it holds what was typed.
         std::unique_ptr<platform::File> file =
             files_.Exists(path_) ? files_.Open(path_, platform::fm::OpenWrite, error)
-                                 : files_.Create(path_, platform::fm::OpenWrite, error);
+                                 : files_.CreateNew(path_, error, platform::Readers::OwnerOnly);
         if (!file) {
             throw platform::FileIOError(error.code, error.message);
         }

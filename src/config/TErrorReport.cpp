@@ -2,6 +2,7 @@
 
 #include "common/CallTrail.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -29,27 +30,33 @@ void TErrorReport::UseFolder(const std::string& folder) {
 
 bool TErrorReport::FolderWritable(const std::string& folderText) {
     const std::string folder = WithSlash(folderText);
-    if (folder.empty()) {
+    platform::FileSystem& files = globals_.Files();
+    // A folder others can write to may hold their links and files under our
+    // names: nothing of ours is written there.
+    if (folder.empty() || !files.IsOwnFolder(folder)) {
         return false;
     }
-    platform::FileSystem& files = globals_.Files();
     platform::FileError error;
     const std::string probe = folder + kProbeName;
-    if (!files.Create(probe, platform::fm::OpenWrite, error)) {
-        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (files.CreateNew(probe, error, platform::Readers::OwnerOnly)) {
+            files.Remove(probe, error);
+            return !files.Exists(probe);
+        }
+        // One left behind by a run that ended in between is ours: the folder is.
+        if (error.code != EEXIST || !files.Remove(probe, error)) {
+            return false;
+        }
     }
-    files.Remove(probe, error);
-    return !files.Exists(probe);
+    return false;
 }
 
 void TErrorReport::InitialLocation() {
     const std::string temp = globals_.GetTempDir();
-    if (FolderWritable(temp)) {
-        UseFolder(temp);
-        return;
-    }
     const std::string documents = globals_.GetDocumentsDir(false);
-    UseFolder(FolderWritable(documents) ? documents : std::string("/tmp/"));
+    // With neither, the report is not written rather than written where
+    // others could read or replace it.
+    UseFolder(FolderWritable(temp) || !FolderWritable(documents) ? temp : documents);
 }
 
 void TErrorReport::SetFatalErrorPath(const std::string& folder) {
@@ -81,9 +88,13 @@ bool TErrorReport::SaveError(const TStartSnapshot& snapshot, const TErrorDetails
         for (const std::string& frame : error.stack) {
             text += frame + "\r\n";
         }
+        // An earlier report is replaced by a new file, never written through
+        // whatever stands at its name.
+        platform::FileSystem& files = globals_.Files();
         platform::FileError fileError;
+        files.Remove(reportFile_, fileError); // a link goes, not what it points to
         std::unique_ptr<platform::File> file =
-            globals_.Files().Create(reportFile_, platform::fm::OpenWrite, fileError);
+            files.CreateNew(reportFile_, fileError, platform::Readers::OwnerOnly);
         if (!file) {
             throw platform::FileIOError(fileError.code, fileError.message);
         }

@@ -38,18 +38,20 @@ public:
     // programFileName: the program's file name with its extension ("tavlet").
     TErrorReport(Globals& globals, std::string programFileName);
 
-    // The location at start: the temporary folder, else the documents folder
-    // when that one takes files, else "/tmp/".
+    // The location at start: the user's temporary folder, else the documents
+    // folder when that one takes files.
     void InitialLocation();
     // The folder of "Error Path" (environment variables expanded by the
     // caller); the temporary folder when it cannot be made or written.
     void SetFatalErrorPath(const std::string& folder);
     const std::string& ReportFile() const { return reportFile_; }
 
-    // A probe file can be created in the folder and removed again.
+    // The folder is the user's, closed to others' writes, and a probe file
+    // can be created in it (exclusively, not through a link) and removed again.
     bool FolderWritable(const std::string& folder);
 
-    // Creates (or overwrites) the report. False when it could not be written completely.
+    // Creates the report (0600) in place of an earlier one. False when it could not be written
+    // completely.
     bool SaveError(const TStartSnapshot& snapshot, const TErrorDetails& error);
 
 private:

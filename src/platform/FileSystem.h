@@ -25,6 +25,11 @@ inline constexpr unsigned ShareDenyRead = 0x30;
 inline constexpr unsigned ShareDenyNone = 0x40;
 } // namespace fm
 
+// Who may read a file the program creates: whoever the folder and the umask
+// let (tavlet files, which are shared), or only the user running the program
+// (settings, logs, error reports): mode 0600 whatever the umask.
+enum class Readers { Usual, OwnerOnly };
+
 // The error number for an open refused because of another program's share mode.
 inline constexpr int ErrorSharingViolation = 32;
 
@@ -73,13 +78,21 @@ public:
                                          FileError& error) = 0;
     // Creates a file that must not exist yet, read/write, never through a
     // symbolic link: fails (EEXIST) when anything is at the path already.
-    virtual std::unique_ptr<File> CreateNew(const std::string& path, FileError& error) = 0;
+    virtual std::unique_ptr<File> CreateNew(const std::string& path, FileError& error,
+                                            Readers readers = Readers::Usual) = 0;
 
     virtual bool Exists(const std::string& path) = 0;
     virtual bool IsDirectory(const std::string& path) = 0;
     // Modification time in nanoseconds since 1970; nothing when the file is missing.
     virtual std::optional<std::int64_t> ModTime(const std::string& path) = 0;
     virtual bool CreateDirectories(const std::string& path, FileError& error) = 0;
+    // Whether path is a folder that belongs to the user running the program
+    // and that nobody else may write to.
+    virtual bool IsOwnFolder(const std::string& path) = 0;
+    // A folder only the user may enter (0700): made with its parents when
+    // missing; one that is there is taken when it is the user's own folder
+    // and already closed to others, refused (and left as it is) otherwise.
+    virtual bool CreatePrivateFolder(const std::string& path, FileError& error) = 0;
     // Copies a file; with failIfExists an existing target is left alone and fails.
     virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                           FileError& error) = 0;
@@ -92,10 +105,13 @@ public:
     // Whole small files (settings): read, and replace atomically through a
     // temporary file in the same folder and a rename.
     virtual std::optional<std::string> ReadAll(const std::string& path, FileError& error) = 0;
-    virtual bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                                FileError& error) = 0;
+    // With Readers::OwnerOnly the new file is the user's alone, also when
+    // the file it replaces was open to others; else it keeps the old file's mode.
+    virtual bool WriteAllAtomic(const std::string& path, const std::string& bytes, FileError& error,
+                                Readers readers = Readers::Usual) = 0;
 
-    // Blocks until an exclusive advisory lock on path (created if missing) is held.
+    // Blocks until an exclusive advisory lock on path (created if missing,
+    // readable by the user alone) is held.
     virtual std::unique_ptr<FileLock> LockExclusive(const std::string& path, FileError& error) = 0;
 };
 

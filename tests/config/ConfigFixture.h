@@ -31,9 +31,10 @@ public:
                                            platform::FileError& error) override {
         return Refused(path, error) ? nullptr : inner_.Create(path, mode, error);
     }
-    std::unique_ptr<platform::File> CreateNew(const std::string& path,
-                                              platform::FileError& error) override {
-        return Refused(path, error) ? nullptr : inner_.CreateNew(path, error);
+    std::unique_ptr<platform::File>
+    CreateNew(const std::string& path, platform::FileError& error,
+              platform::Readers readers = platform::Readers::Usual) override {
+        return Refused(path, error) ? nullptr : inner_.CreateNew(path, error, readers);
     }
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
@@ -45,6 +46,13 @@ public:
             return true;
         }
         return !Refused(path + "/", error) && inner_.CreateDirectories(path, error);
+    }
+    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
+    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
+        if (inner_.IsDirectory(path)) {
+            return inner_.CreatePrivateFolder(path, error);
+        }
+        return !Refused(path + "/", error) && inner_.CreatePrivateFolder(path, error);
     }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override {
@@ -65,8 +73,9 @@ public:
         return inner_.ReadAll(path, error);
     }
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        platform::FileError& error) override {
-        return !Refused(path, error) && inner_.WriteAllAtomic(path, bytes, error);
+                        platform::FileError& error,
+                        platform::Readers readers = platform::Readers::Usual) override {
+        return !Refused(path, error) && inner_.WriteAllAtomic(path, bytes, error, readers);
     }
     std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
                                                       platform::FileError& error) override {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace tavlets::config;
 using namespace tavlets::testing;
@@ -102,6 +103,77 @@ TEST_F(ErrorReportTest, SaveErrorFailureIsRecordedInTheTrail) {
     // A routine that caught an error leaves its name on the trail.
     EXPECT_EQ(tavlets::TrailGet(), "OuterFatalError.SaveError");
     tavlets::TrailLeave(saved);
+}
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+// Another user plants links under the names the program writes to, in a
+// folder everyone may write to, or in ours before it was ours: nothing of
+// the user's is emptied, and the report goes only where only the user writes.
+TEST_F(ErrorReportTest, ReportsAndProbesGoOnlyToTheUsersOwnFolderNeverThroughLinks) {
+    const mode_t oldMask = ::umask(0);
+    const std::string precious = dir.Path("home/Documents/thesis.txt");
+    WriteText(precious, "three years of work");
+    const std::string probeName = "5A0D2C63E1F94B7A8C3D6E2F1B0A9C8D7E6F5A4B";
+    const std::string shared = dir.Path("shared/");
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(01777));
+    for (const std::string& name : {probeName, std::string("Error - tavlet.txt")}) {
+        fs::create_symlink(precious, shared + name);
+    }
+
+    folders.temp = dir.Path("run/tavlets/"); // not there yet
+    Globals globals(files, folders, system, ProgramFolder());
+    TErrorReport report(globals, "tavlet");
+    report.InitialLocation();
+    EXPECT_EQ(report.ReportFile(), dir.Path("run/tavlets/Error - tavlet.txt"));
+    EXPECT_EQ(ModeOf(dir.Path("run/tavlets")), 0700u);
+
+    report.SetFatalErrorPath(shared);
+    EXPECT_EQ(report.ReportFile(), dir.Path("run/tavlets/Error - tavlet.txt"));
+    EXPECT_EQ(ReadText(precious), "three years of work");
+
+    // In the user's own folder, a link at either name is replaced, not followed.
+    const std::string own = dir.Path("reports/");
+    fs::create_directories(own);
+    fs::permissions(own, fs::perms(0700));
+    for (const std::string& name : {probeName, std::string("Error - tavlet.txt")}) {
+        fs::create_symlink(precious, own + name);
+    }
+    report.SetFatalErrorPath(own);
+    ASSERT_EQ(report.ReportFile(), own + "Error - tavlet.txt");
+    ASSERT_TRUE(report.SaveError({}, {"tavlet", {}, "", "E", "boom", 0, {}, 0}));
+    EXPECT_FALSE(fs::is_symlink(report.ReportFile()));
+    EXPECT_THAT(ReadText(report.ReportFile()), HasSubstr("boom"));
+    EXPECT_EQ(ModeOf(report.ReportFile()), 0600u);
+    EXPECT_EQ(ReadText(precious), "three years of work");
+    EXPECT_FALSE(fs::exists(own + probeName) || fs::is_symlink(own + probeName));
+
+    // A scratch folder someone else made (here: left open to all) is not used.
+    fs::create_directories(dir.Path("open/tavlets"));
+    fs::permissions(dir.Path("open/tavlets"), fs::perms(0777));
+    folders.temp = dir.Path("open/tavlets/");
+    TErrorReport other(globals, "tavlet");
+    other.InitialLocation();
+    EXPECT_EQ(other.ReportFile(), dir.Path("home/Documents/Error - tavlet.txt"));
+    EXPECT_EQ(ModeOf(dir.Path("open/tavlets")), 0777u); // left as it was
+    ::umask(oldMask);
+}
+
+TEST_F(ErrorReportTest, ANewDebugLogIsTheUsersAlone) {
+    const mode_t oldMask = ::umask(0);
+    TDebugLog log(files, prompt, dir.Path("home/Documents/"));
+    log.SetEnabled(true);
+    log.LogIt("typed: secret");
+    log.LogIt("again");
+    ::umask(oldMask);
+    EXPECT_EQ(ReadText(log.Path()), "typed: secret\r\nagain\r\n");
+    EXPECT_EQ(ModeOf(log.Path()), 0600u);
 }
 
 } // namespace

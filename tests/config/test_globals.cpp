@@ -242,14 +242,18 @@ TEST(XdgFolders, FollowTheXdgVariables) {
     EXPECT_EQ(folders.Folder(CommonAppData), "/etc/xdg/");
     EXPECT_EQ(folders.Folder(Personal), "/home/ann/Documents/");
     EXPECT_EQ(folders.Folder(999), "");
-    EXPECT_EQ(folders.TempPath(), "/tmp/");
+    EXPECT_EQ(folders.TempPath(), "/home/ann/.cache/tavlets/");
     env["XDG_CONFIG_HOME"] = "/cfg";
     env["XDG_DATA_HOME"] = "relative/ignored";
     env["TMPDIR"] = "/scratch";
     env["XDG_DOCUMENTS_DIR"] = "/data/docs";
     EXPECT_EQ(folders.Folder(AppData), "/cfg/");
     EXPECT_EQ(folders.Folder(LocalAppData), "/home/ann/.local/share/");
-    EXPECT_EQ(folders.TempPath(), "/scratch/");
+    EXPECT_EQ(folders.TempPath(), "/home/ann/.cache/tavlets/"); // never a shared folder
+    env["XDG_CACHE_HOME"] = "/c";
+    EXPECT_EQ(folders.TempPath(), "/c/tavlets/");
+    env["XDG_RUNTIME_DIR"] = "/run/user/1000";
+    EXPECT_EQ(folders.TempPath(), "/run/user/1000/tavlets/");
     EXPECT_EQ(folders.Folder(Personal), "/data/docs/");
     EXPECT_EQ(
         tavlets::platform::UserDirFromText("# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",

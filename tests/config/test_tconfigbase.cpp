@@ -449,3 +449,51 @@ TEST_F(ConfigBaseTest, HivePathsFollowTheEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+// Sets the umask for one test and puts the old one back.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+} // namespace
+
+// What the user's settings hold is theirs alone, whatever the umask; the
+// machine's hive is read by every user.
+TEST_F(ConfigBaseTest, TheUsersHiveItsLockAndItsDamagedCopyAreTheUsersAlone) {
+    const Umask open(0);
+    std::filesystem::create_directories(dir.Path("hives"));
+    // A hive an earlier version left open to all, and damaged.
+    WriteText(UserHivePath(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\" +
+                                  kGeneral + "]\n\"Broken\"=dword:zz\n");
+    std::filesystem::permissions(UserHivePath(), std::filesystem::perms(0644));
+    auto cfg = MakeBase();
+    {
+        TConfigBase::UserChange change(*cfg);
+        ASSERT_TRUE(cfg->OpenPref(cfgPerUserRoam, kGeneral, true, false));
+        cfg->SetPrefInteger("General", "Chosen", 2);
+        cfg->ClosePref();
+    }
+    ASSERT_THAT(ReadText(UserHivePath()), HasSubstr("\"Chosen\"=dword:00000002"));
+    EXPECT_EQ(ModeOf(UserHivePath()), 0600u);
+    EXPECT_EQ(ModeOf(UserHivePath() + ".damaged"), 0600u);
+    EXPECT_EQ(ModeOf(UserHivePath() + ".lock"), 0600u);
+
+    RegHive machine(Files(), MachineHivePath(), "HKEY_LOCAL_MACHINE");
+    machine.SetValue(kGeneral, "Prefix", RegValue::String("//"));
+    ASSERT_TRUE(machine.Flush());
+    EXPECT_EQ(ModeOf(MachineHivePath()) & 0044, 0044u);
+}

@@ -108,16 +108,21 @@ std::unique_ptr<File> FailingFileSystem::Create(const std::string& path, unsigne
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
-std::unique_ptr<File> FailingFileSystem::CreateNew(const std::string& path, FileError& error) {
+std::unique_ptr<File> FailingFileSystem::CreateNew(const std::string& path, FileError& error,
+                                                   platform::Readers readers) {
     if (StepFails(error)) {
         return nullptr;
     }
-    auto file = inner_.CreateNew(path, error);
+    auto file = inner_.CreateNew(path, error, readers);
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
 bool FailingFileSystem::CreateDirectories(const std::string& path, FileError& error) {
     return !StepFails(error) && inner_.CreateDirectories(path, error);
+}
+
+bool FailingFileSystem::CreatePrivateFolder(const std::string& path, FileError& error) {
+    return !StepFails(error) && inner_.CreatePrivateFolder(path, error);
 }
 
 bool FailingFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
@@ -145,11 +150,11 @@ std::optional<std::string> FailingFileSystem::ReadAll(const std::string& path, F
 }
 
 bool FailingFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
-                                       FileError& error) {
+                                       FileError& error, platform::Readers readers) {
     if (StepFails(error)) {
         return false;
     }
-    const bool ok = inner_.WriteAllAtomic(path, bytes, error);
+    const bool ok = inner_.WriteAllAtomic(path, bytes, error, readers);
     if (ok) {
         RecordWrite(path, 0, bytes.size());
     }

@@ -47,13 +47,16 @@ public:
     std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
                                            platform::FileError& error) override;
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
-    std::unique_ptr<platform::File> CreateNew(const std::string& path,
-                                              platform::FileError& error) override;
+    std::unique_ptr<platform::File>
+    CreateNew(const std::string& path, platform::FileError& error,
+              platform::Readers readers = platform::Readers::Usual) override;
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     std::optional<std::int64_t> ModTime(const std::string& path) override {
         return inner_.ModTime(path);
     }
     bool CreateDirectories(const std::string& path, platform::FileError& error) override;
+    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
+    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override;
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override;
     bool Remove(const std::string& path, platform::FileError& error) override;
@@ -63,7 +66,8 @@ public:
     std::optional<std::string> ReadAll(const std::string& path,
                                        platform::FileError& error) override;
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        platform::FileError& error) override;
+                        platform::FileError& error,
+                        platform::Readers readers = platform::Readers::Usual) override;
     std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
                                                       platform::FileError& error) override;
 

@@ -213,8 +213,9 @@ std::unique_ptr<File> RecordingFileSystem::Create(const std::string& path, unsig
     return std::make_unique<RecordingFile>(*this, path, std::move(file));
 }
 
-std::unique_ptr<File> RecordingFileSystem::CreateNew(const std::string& path, FileError& error) {
-    auto file = inner_.CreateNew(path, error);
+std::unique_ptr<File> RecordingFileSystem::CreateNew(const std::string& path, FileError& error,
+                                                     platform::Readers readers) {
+    auto file = inner_.CreateNew(path, error, readers);
     if (!file) {
         return nullptr;
     }
@@ -250,8 +251,8 @@ bool RecordingFileSystem::Rename(const std::string& from, const std::string& to,
 }
 
 bool RecordingFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
-                                         FileError& error) {
-    return inner_.WriteAllAtomic(path, bytes, error);
+                                         FileError& error, platform::Readers readers) {
+    return inner_.WriteAllAtomic(path, bytes, error, readers);
 }
 
 } // namespace tavlets::fake

@@ -46,8 +46,9 @@ public:
                                          platform::FileError& error) override;
     std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
                                            platform::FileError& error) override;
-    std::unique_ptr<platform::File> CreateNew(const std::string& path,
-                                              platform::FileError& error) override;
+    std::unique_ptr<platform::File>
+    CreateNew(const std::string& path, platform::FileError& error,
+              platform::Readers readers = platform::Readers::Usual) override;
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     std::optional<std::int64_t> ModTime(const std::string& path) override {
@@ -55,6 +56,10 @@ public:
     }
     bool CreateDirectories(const std::string& path, platform::FileError& error) override {
         return inner_.CreateDirectories(path, error);
+    }
+    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
+    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
+        return inner_.CreatePrivateFolder(path, error);
     }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override;
@@ -67,7 +72,8 @@ public:
         return inner_.ReadAll(path, error);
     }
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        platform::FileError& error) override;
+                        platform::FileError& error,
+                        platform::Readers readers = platform::Readers::Usual) override;
     std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
                                                       platform::FileError& error) override {
         return inner_.LockExclusive(path, error);

@@ -143,10 +143,20 @@ std::unique_ptr<File> PosixFileSystem::Create(const std::string& path, unsigned 
     return OpenWithShareMode(path, O_CREAT, mode | fm::OpenReadWrite, true, error);
 }
 
-std::unique_ptr<File> PosixFileSystem::CreateNew(const std::string& path, FileError& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::unique_ptr<File> PosixFileSystem::CreateNew(const std::string& path, FileError& error,
+                                                 Readers readers) {
+    const bool owner = readers == Readers::OwnerOnly;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          owner ? 0600 : 0666);
     if (fd < 0) {
         error = ErrorOf(errno);
+        return nullptr;
+    }
+    // The umask may take bits away from 0600 as well; the user keeps both.
+    if (owner && ::fchmod(fd, 0600) != 0) {
+        error = ErrorOf(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
         return nullptr;
     }
     return std::make_unique<PosixFile>(fd);
@@ -178,6 +188,55 @@ bool PosixFileSystem::CreateDirectories(const std::string& path, FileError& erro
         return false;
     }
     return true;
+}
+
+bool PosixFileSystem::IsOwnFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool PosixFileSystem::CreatePrivateFolder(const std::string& pathText, FileError& error) {
+    std::string path = pathText;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::string parent = fs::path(path).parent_path().string();
+    if (!parent.empty() && !CreateDirectories(parent, error)) {
+        return false;
+    }
+    const bool made = ::mkdir(path.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    // Whatever is there now is looked at through a descriptor that does not
+    // follow a link, so that what is checked is what is made private.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorOf(errno == ELOOP ? ENOTDIR : errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        error = ErrorOf(errno);
+    } else if (st.st_uid != ::geteuid()) {
+        error = {EPERM, "The folder belongs to another user."};
+        ok = false;
+    } else if (made) {
+        // The umask may have taken the user's own rights.
+        if (::fchmod(fd, 0700) != 0) {
+            error = ErrorOf(errno);
+            ok = false;
+        }
+    } else if ((st.st_mode & 077) != 0) {
+        // Not ours to close: someone may have opened it on purpose.
+        error = {EPERM, "The folder is open to other users."};
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
@@ -250,15 +309,19 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, Fil
 }
 
 bool PosixFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
-                                     FileError& error) {
+                                     FileError& error, Readers readers) {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = ErrorOf(errno);
         return false;
     }
+    // mkstemp makes the file 0600; a usual file keeps the mode of the one it replaces.
     struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    const mode_t mode = readers == Readers::OwnerOnly    ? 0600
+                        : ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777)
+                                                         : 0644;
+    ::fchmod(fd, mode);
     bool ok = true;
     try {
         PosixFile file(::dup(fd));
@@ -291,11 +354,12 @@ bool PosixFileSystem::WriteAllAtomic(const std::string& path, const std::string&
 
 std::unique_ptr<FileLock> PosixFileSystem::LockExclusive(const std::string& path,
                                                          FileError& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = ErrorOf(errno);
         return nullptr;
     }
+    ::fchmod(fd, 0600); // also one left open to others by an earlier version
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             error = ErrorOf(errno);

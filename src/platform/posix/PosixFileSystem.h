@@ -13,19 +13,22 @@ class PosixFileSystem : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, unsigned mode, FileError& error) override;
     std::unique_ptr<File> Create(const std::string& path, unsigned mode, FileError& error) override;
-    std::unique_ptr<File> CreateNew(const std::string& path, FileError& error) override;
+    std::unique_ptr<File> CreateNew(const std::string& path, FileError& error,
+                                    Readers readers = Readers::Usual) override;
     bool Exists(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
     std::optional<std::int64_t> ModTime(const std::string& path) override;
     bool CreateDirectories(const std::string& path, FileError& error) override;
+    bool IsOwnFolder(const std::string& path) override;
+    bool CreatePrivateFolder(const std::string& path, FileError& error) override;
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   FileError& error) override;
     bool Remove(const std::string& path, FileError& error) override;
     bool Rename(const std::string& from, const std::string& to, FileError& error) override;
     bool SyncFolder(const std::string& path, FileError& error) override;
     std::optional<std::string> ReadAll(const std::string& path, FileError& error) override;
-    bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        FileError& error) override;
+    bool WriteAllAtomic(const std::string& path, const std::string& bytes, FileError& error,
+                        Readers readers = Readers::Usual) override;
     std::unique_ptr<FileLock> LockExclusive(const std::string& path, FileError& error) override;
 };
 

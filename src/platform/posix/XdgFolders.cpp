@@ -116,8 +116,12 @@ std::string XdgFolders::Folder(int csidl) {
 }
 
 std::string XdgFolders::TempPath() {
-    const auto tmp = Var("TMPDIR");
-    return WithSlash(IsAbsolute(tmp) ? *tmp : std::string("/tmp"));
+    const auto runtime = Var("XDG_RUNTIME_DIR");
+    if (IsAbsolute(runtime)) {
+        return WithSlash(*runtime) + "tavlets/";
+    }
+    const auto cache = Var("XDG_CACHE_HOME");
+    return WithSlash(IsAbsolute(cache) ? *cache : WithSlash(Home()) + ".cache") + "tavlets/";
 }
 
 } // namespace tavlets::platform

@@ -7,7 +7,9 @@
 //   common data      /etc/xdg
 //   shared documents the first of $XDG_DATA_DIRS, else /usr/local/share
 //   program files    /opt, common program files /usr/share
-//   temporary        $TMPDIR, else /tmp
+//   temporary        $XDG_RUNTIME_DIR/tavlets, else $XDG_CACHE_HOME/tavlets (else
+//                    ~/.cache/tavlets): the program's scratch files and error reports
+//                    go where only this user can write, never to a shared /tmp
 
 #include "platform/SpecialFolders.h"
 
