@@ -117,7 +117,8 @@ bool TTavletApp::Start() {
     shared_ = platform::x11::PosixSharedHookMemory::Open(
         platform::x11::PosixSharedHookMemory::Mode::OpenExisting, &error);
     if (!shared_) {
-        prompt_.ShowError("Tavlets InstManager Error", "Could not create memory mapped file.");
+        prompt_.ShowError("Tavlets InstManager Error",
+                          "Could not create memory mapped file.\r\n\r\n" + error);
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +39,42 @@ std::string HookSharedObjectName() {
     return name;
 }
 
+namespace {
+
+// Opens the object, making it when asked and it is missing. It is made only
+// exclusively, never opened with O_CREAT over one that is there: whatever
+// is found is the caller's to check. -1 with errno on failure.
+int OpenObject(const std::string& name, bool create) {
+    if (!create) {
+        return shm_open(name.c_str(), O_RDWR, 0);
+    }
+    // It may go between the two opens (its owner ended): then make it again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            // The umask may have taken the user's own rights.
+            if (fchmod(fd, 0600) != 0) {
+                const int code = errno;
+                close(fd);
+                shm_unlink(name.c_str());
+                errno = code;
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+        const int existing = shm_open(name.c_str(), O_RDWR, 0);
+        if (existing >= 0 || errno != ENOENT) {
+            return existing;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, std::string* error,
                                                                    const std::string& name) {
     auto fail = [&](const char* what) -> std::unique_ptr<PosixSharedHookMemory> {
@@ -46,8 +83,7 @@ std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, st
         }
         return nullptr;
     };
-    const int flags = O_RDWR | (mode == Mode::Create ? O_CREAT : 0);
-    const int fd = shm_open(name.c_str(), flags, 0600);
+    const int fd = OpenObject(name, mode == Mode::Create);
     if (fd < 0) {
         return fail("cannot open shared memory");
     }
@@ -63,6 +99,22 @@ std::unique_ptr<PosixSharedHookMemory> PosixSharedHookMemory::Open(Mode mode, st
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         return failClosing("cannot inspect shared memory", errno);
+    }
+    // The record carries the text being typed and flags that steer the hook:
+    // one that is not this user's alone (another user made it first, or
+    // opened it to others) is never used.
+    if (st.st_uid != geteuid() || (st.st_mode & 07777) != 0600) {
+        close(fd);
+        if (error) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "%04o", unsigned(st.st_mode & 07777));
+            *error = "the shared memory " + name + " is not this user's alone (owner " +
+                     std::to_string(st.st_uid) + ", mode " + octal + "; it must be owner " +
+                     std::to_string(geteuid()) + ", mode 0600), so it is not used: another " +
+                     "user may have made it to read what is typed. Remove /dev/shm" + name +
+                     " (its owner or the administrator can) and start Tavlets again.";
+        }
+        return nullptr;
     }
     if (st.st_size < off_t(sizeof(HookSharedArea))) {
         if (!owner) {

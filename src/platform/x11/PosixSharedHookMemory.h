@@ -20,7 +20,8 @@ public:
     // OpenExisting does.
     enum class Mode { Create, OpenExisting };
 
-    // Nothing, with the reason in error, when the object cannot be opened or mapped.
+    // Nothing, with the reason in error, when the object cannot be opened or
+    // mapped, or when it is not this user's alone (owner and mode 0600).
     // name: the object's name, this process's by default.
     static std::unique_ptr<PosixSharedHookMemory>
     Open(Mode mode, std::string* error = nullptr, const std::string& name = HookSharedObjectName());

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,3 +144,65 @@ TEST_F(SharedHookRecord, TheOwnerRemovesTheNameWhenItCloses) {
 }
 
 } // namespace
+
+namespace {
+
+// An object of the record's name made before the program starts, as another
+// user could: open to all, or owned by someone else.
+class PlantedRecord : public SharedHookRecord {
+protected:
+    void Plant(mode_t mode, uid_t owner) {
+        const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, sizeof(HookSharedArea)), 0);
+        ASSERT_EQ(fchmod(fd, mode), 0);
+        if (owner != geteuid()) {
+            ASSERT_EQ(fchown(fd, owner, getegid()), 0) << "needs the right to give files away";
+        }
+        close(fd);
+    }
+};
+
+} // namespace
+
+TEST_F(PlantedRecord, ARecordNotTheUsersAloneIsNeverUsed) {
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        const char* what;
+    } cases[] = {
+        {0666, geteuid(), "0666"},
+        {0640, geteuid(), "0640"},
+        {0600, geteuid() == 0 ? 65534u : geteuid(), "owner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.owner == geteuid() && c.mode == 0600) {
+            continue; // another owner can be set only with the right to do so
+        }
+        PosixSharedHookMemory::Unlink(name_);
+        Plant(c.mode, c.owner);
+        for (Mode mode : {Mode::Create, Mode::OpenExisting}) {
+            std::string error;
+            EXPECT_FALSE(PosixSharedHookMemory::Open(mode, &error, name_));
+            EXPECT_NE(error.find("is not this user's alone"), std::string::npos) << error;
+            EXPECT_NE(error.find(name_), std::string::npos) << error;
+        }
+        EXPECT_TRUE(NameExists(name_)) << "someone else's object is left to them";
+    }
+}
+
+TEST_F(SharedHookRecord, ANewRecordIsTheUsersAloneWhateverTheUmask) {
+    const mode_t old = umask(0777);
+    std::string error;
+    auto owner = PosixSharedHookMemory::Open(Mode::Create, &error, name_);
+    umask(old);
+    ASSERT_TRUE(owner) << error;
+    const int fd = shm_open(name_.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    close(fd);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
+}
