@@ -11,9 +11,19 @@ cd "$(dirname "$0")/.."
 if [ "${TAVLETS_SKIP_INSTALL:-0}" != 1 ]; then
     bash scripts/install-deps.sh
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release
-bin=build/release
+# Only the programs started below are built; the tests and benchmarks are
+# scripts/test.sh's. TAVLETS_BIN_DIR names a build tree whose programs are
+# used as they are (the test of this script).
+bin="${TAVLETS_BIN_DIR:-}"
+if [ -z "$bin" ]; then
+    targets=(tavlet tavletctl)
+    if [ -z "${DISPLAY:-}" ]; then
+        targets+=(x11_typing_target)
+    fi
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target "${targets[@]}"
+    bin=build/release
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$bin/src/shell/tavlet" "$@"
@@ -21,8 +31,22 @@ fi
 
 demo=$(mktemp -d /tmp/tavlets-demo.XXXXXX)
 pids=()
+# Asks a program to end and waits for it; one that does not end in 5 s is killed.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+# The X clients end before their display: a client whose display goes first
+# reports the connection as broken.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        stop "${pids[i]}"
+    done
     rm -rf "$demo"
 }
 trap cleanup EXIT
