@@ -188,7 +188,8 @@ bool TConfigBase::RegKeyWritable(const std::string& /*keyPath*/, RegRoot root) {
         return false;
     }
     const std::string probe = folder + "/.tavlets-write-test-" + std::to_string(::getpid());
-    auto file = context_.files.Create(probe, platform::fm::OpenReadWrite, error);
+    // Made new, never through a link or over a file that is there.
+    auto file = context_.files.CreateNew(probe, error, platform::Readers::OwnerOnly);
     if (!file) {
         return false;
     }

@@ -1,10 +1,12 @@
 #include "TSingleInstance.h"
 
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/XdgFolders.h"
+
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace tavlets::shell {
 
@@ -22,7 +24,11 @@ TSingleInstance::TSingleInstance(QString name, QString folder, QObject* parent)
         folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     }
     if (folder_.isEmpty()) {
-        folder_ = QDir::tempPath() + QStringLiteral("/tavlets-") + QString::number(::getuid());
+        // Never a name of its own in the shared /tmp: the user's scratch folder.
+        const std::string own = platform::XdgFolders().TempPath();
+        platform::FileError error;
+        platform::RealFileSystem().CreatePrivateFolder(own, error);
+        folder_ = QString::fromStdString(own);
     }
     QDir().mkpath(folder_);
     connect(&server_, &QLocalServer::newConnection, this, &TSingleInstance::OnConnection);
@@ -37,6 +43,9 @@ bool TSingleInstance::BecomeFirst() {
         lock_.reset();
         return false;
     }
+    // It names this program and its process: the user's alone.
+    QFile::setPermissions(QDir(folder_).filePath(name_ + QStringLiteral(".lock")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString socket = SocketName(folder_, name_);
     QLocalServer::removeServer(socket); // left behind by a program that crashed
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -132,6 +132,18 @@ TEST_F(ConfigBaseTest, RegKeyWritableAnswersFromFolderPermissions) {
     ::chmod(dir.Path("etc/xdg/tavlets").c_str(), 0755);
 }
 
+// The probe goes through nothing planted at its name.
+TEST_F(ConfigBaseTest, RegKeyWritableNeverWritesThroughALink) {
+    const std::string precious = dir.Path("precious.txt");
+    WriteText(precious, "keep me");
+    std::filesystem::create_directories(dir.Path("etc/xdg/tavlets"));
+    std::filesystem::create_symlink(
+        precious, dir.Path("etc/xdg/tavlets/.tavlets-write-test-" + std::to_string(::getpid())));
+    auto cfg = MakeBase();
+    cfg->RegKeyWritable(kRootKey, RegRoot::LocalMachine);
+    EXPECT_EQ(ReadText(precious), "keep me");
+}
+
 TEST_F(ConfigBaseTest, FileLocationWritesOneIniPerScope) {
     SetLocation(plFile);
     auto cfg = MakeBase();

@@ -5,6 +5,7 @@
 #include "shell/TTaskIcon.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 
 using namespace tavlets::shell;
 
@@ -49,6 +51,21 @@ TEST(SingleInstance, NobodyListeningMeansTheSendFails) {
     TSingleInstance lone(QStringLiteral("tv02hg01"), folder.path());
     EXPECT_FALSE(lone.SendToFirst("/SHOW\n", 200));
     EXPECT_TRUE(lone.BecomeFirst());
+}
+
+TEST(SingleInstance, TheLockFileIsTheUsersAloneWhateverTheUmask) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const mode_t old = ::umask(0);
+    TSingleInstance first(QStringLiteral("tv02hg01"), folder.path());
+    const bool became = first.BecomeFirst();
+    ::umask(old);
+    ASSERT_TRUE(became);
+    struct stat st {};
+    ASSERT_EQ(
+        ::stat(QDir(folder.path()).filePath(QStringLiteral("tv02hg01.lock")).toLocal8Bit(), &st),
+        0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(TaskIcon, PicturesTipAndClicks) {
