@@ -85,6 +85,14 @@ public:
     virtual bool IsDirectory(const std::string& path) = 0;
     // Modification time in nanoseconds since 1970; nothing when the file is missing.
     virtual std::optional<std::int64_t> ModTime(const std::string& path) = 0;
+    // Gives a file a modification time (nanoseconds since 1970), as a copy
+    // that keeps its original's time; false where that cannot be done.
+    virtual bool SetModTime(const std::string& path, std::int64_t time, FileError& error) {
+        (void)path;
+        (void)time;
+        error = {38 /* ENOSYS */, "Function not implemented"};
+        return false;
+    }
     virtual bool CreateDirectories(const std::string& path, FileError& error) = 0;
     // Whether path is a folder that belongs to the user running the program
     // and that nobody else may write to.

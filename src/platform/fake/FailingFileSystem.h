@@ -54,6 +54,10 @@ public:
     std::optional<std::int64_t> ModTime(const std::string& path) override {
         return inner_.ModTime(path);
     }
+    bool SetModTime(const std::string& path, std::int64_t time,
+                    platform::FileError& error) override {
+        return !StepFails(error) && inner_.SetModTime(path, time, error);
+    }
     bool CreateDirectories(const std::string& path, platform::FileError& error) override;
     bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
     bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override;

@@ -180,6 +180,16 @@ std::optional<std::int64_t> PosixFileSystem::ModTime(const std::string& path) {
     return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+bool PosixFileSystem::SetModTime(const std::string& path, std::int64_t time, FileError& error) {
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {time_t(time / 1000000000), long(time % 1000000000)}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    return true;
+}
+
 bool PosixFileSystem::CreateDirectories(const std::string& path, FileError& error) {
     std::error_code ec;
     fs::create_directories(path, ec);

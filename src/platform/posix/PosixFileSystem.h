@@ -18,6 +18,7 @@ public:
     bool Exists(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
     std::optional<std::int64_t> ModTime(const std::string& path) override;
+    bool SetModTime(const std::string& path, std::int64_t time, FileError& error) override;
     bool CreateDirectories(const std::string& path, FileError& error) override;
     bool IsOwnFolder(const std::string& path) override;
     bool CreatePrivateFolder(const std::string& path, FileError& error) override;

@@ -1,0 +1,312 @@
+// Backup generations of data files, and putting one back.
+
+#include "StoreTestSupport.h"
+
+#include "platform/fake/FailingFileSystem.h"
+#include "platform/fake/RecordingFileSystem.h"
+#include "store/BackupName.h"
+#include "store/TBackup.h"
+#include "store/TDataFile.h"
+#include "store/TRollbackJournal.h"
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tavlets;
+using namespace tavlets::store;
+using namespace tavlets::testing;
+
+namespace {
+
+class Backup : public StoreTest {
+protected:
+    BackupSettings Settings(int count = 3) {
+        BackupSettings s;
+        s.count = count;
+        s.folder = "backups";
+        s.waitFileMs = 200;
+        return s;
+    }
+    std::string Data(const std::string& bytes = "data bytes") {
+        const std::string path = PathOf("tavlets3.tvx");
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    std::string Generation(int n) {
+        return PathOf("backups/tavlets3_bak00" + std::to_string(n) + ".~tvx");
+    }
+    std::string Read(const std::string& path) {
+        return files_.Exists(path) ? ReadFileBytes(path) : std::string("<none>");
+    }
+};
+
+// Stops the run once asked Step a given number of times.
+class ClickAfter : public BackupProgress {
+public:
+    explicit ClickAfter(int clicks) : left_(clicks) {}
+    void Step(const std::string& name) override {
+        steps.push_back(name);
+        --left_;
+    }
+    bool StopAsked() override { return left_ <= 0; }
+    std::vector<std::string> steps;
+
+private:
+    int left_;
+};
+
+} // namespace
+
+TEST(BackupNames, FromThePattern) {
+    struct Case {
+        const char* file;
+        int generation;
+        const char* pattern;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"tavlets3.tvx", 0, "_bak###.~tvx", "tavlets3_bak000.~tvx"},
+        {"tavlets3.tvx", 9, "_bak###.~tvx", "tavlets3_bak009.~tvx"},
+        {"tavlets3.tvx", 1234, "_bak###.~tvx", "tavlets3_bak1234.~tvx"},
+        {"tavlets3.tvx", 0, "_old.~tvx", "tavlets3_old0.~tvx"},
+        {"tavlets3.tvx", 1, "_old.~tvx", "tavlets3_old1.~tvx"},
+        {"tavlets3.tvx", 0, "", "tavlets3.000"},
+        {"tavlets3.tvx", 1, "", "tavlets3.001"},
+        {"tavlets3.tvx", 12, "_b#.~tvx", "tavlets3_b12.~tvx"},
+        {"tavlets3.tvx", 2, "_#x#.bak", "tavlets3_02x.bak"}, // every "#" counts
+        {"Mine.TVX", 3, "_bak###.~tvx", "Mine_bak003.~tvx"},
+        {"notes.txt", 0, "_bak###.~tvx", "notes.txt"},
+        // No '#' and no '.': the number goes at the end, or every generation
+        // would have one name.
+        {"a.tvx", 4, "_old", "a_old4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackupName(c.file, c.generation, c.pattern), c.name) << c.pattern;
+    }
+    EXPECT_EQ(BackupExtension("_bak###.~tvx"), ".~tvx");
+    EXPECT_EQ(BackupExtension("_bak"), ".tvx");
+    EXPECT_EQ(BackupStem("_bak###.~tvx"), "_bak");
+}
+
+TEST_F(Backup, FolderIsRelativeToTheDataFileOrItsOwn) {
+    BackupSettings s = Settings();
+    TBackup relative(files_, prompt_, s);
+    EXPECT_EQ(relative.FolderFor("/home/ann/data/t.tvx"), "/home/ann/data/backups/");
+    s.folder = "../keep/./old";
+    EXPECT_EQ(TBackup(files_, prompt_, s).FolderFor("/home/ann/data/t.tvx"), "/home/ann/keep/old/");
+    s.folder = "/srv/copies";
+    EXPECT_EQ(TBackup(files_, prompt_, s).FolderFor("/home/ann/data/t.tvx"), "/srv/copies/");
+    s.useFolder = false;
+    EXPECT_EQ(TBackup(files_, prompt_, s).FolderFor("/home/ann/data/t.tvx"), "/home/ann/data/");
+}
+
+// Count 3 with generations 0 and 1: nothing is dropped, 1 becomes 2, 0
+// becomes 1, the file becomes 0; the next backup drops the oldest.
+TEST_F(Backup, RotatesTheGenerations) {
+    const std::string path = Data("now");
+    std::filesystem::create_directories(PathOf("backups"));
+    WriteFileBytes(Generation(0), "g0");
+    WriteFileBytes(Generation(1), "g1");
+    TBackup backup(files_, prompt_, Settings());
+    ASSERT_TRUE(backup.BackupFile(path, false));
+    EXPECT_EQ(Read(Generation(0)), "now");
+    EXPECT_EQ(Read(Generation(1)), "g0");
+    EXPECT_EQ(Read(Generation(2)), "g1");
+
+    WriteFileBytes(path, "later");
+    ASSERT_TRUE(backup.BackupFile(path, false));
+    EXPECT_EQ(Read(Generation(0)), "later");
+    EXPECT_EQ(Read(Generation(1)), "now");
+    EXPECT_EQ(Read(Generation(2)), "g0");
+    EXPECT_FALSE(files_.Exists(Generation(3)));
+    EXPECT_TRUE(prompt_.Asked().empty());
+}
+
+// At start an unchanged file (same size and time as generation 0) is not
+// backed up again; the Backup command always backs up.
+TEST_F(Backup, AnUnchangedFileIsSkippedAtStartOnly) {
+    const std::string path = Data("same");
+    TBackup backup(files_, prompt_, Settings());
+    backup.BackupAll({path}, true);
+    ASSERT_EQ(Read(Generation(0)), "same");
+    EXPECT_EQ(files_.ModTime(Generation(0)), files_.ModTime(path));
+    backup.BackupAll({path}, true);
+    EXPECT_FALSE(files_.Exists(Generation(1)));
+    backup.BackupAll({path}, false);
+    EXPECT_EQ(Read(Generation(1)), "same");
+    // Changed, it is backed up at start too.
+    WriteFileBytes(path, "changed");
+    backup.BackupAll({path}, true);
+    EXPECT_EQ(Read(Generation(0)), "changed");
+}
+
+// A data file whose name lacks ".tvx", backed up into its own folder, would be
+// its own generation 0: refused, and No stops the run with nothing touched.
+TEST_F(Backup, ACopyOntoItselfIsRefused) {
+    const std::string path = PathOf("notes.dat");
+    WriteFileBytes(path, "keep me");
+    BackupSettings s = Settings();
+    s.useFolder = false;
+    TBackup backup(files_, prompt_, s);
+    prompt_.ScriptAnswer(PromptAnswer::No);
+    backup.BackupFile(path, false);
+    ASSERT_EQ(prompt_.Asked().size(), 1u);
+    EXPECT_EQ(prompt_.Asked()[0].caption, "Tavlets: Backup");
+    EXPECT_EQ(prompt_.Asked()[0].text.rfind("The file cannot be copied onto itself. Could not "
+                                            "backup from this file:\r\n    \"" +
+                                                path + "\"",
+                                            0),
+              0u)
+        << prompt_.Asked()[0].text;
+    EXPECT_TRUE(backup.Stopped());
+    EXPECT_EQ(Read(path), "keep me");
+}
+
+// A file another program holds longer than the wait is skipped without a
+// word when the editor opens or closes.
+TEST_F(Backup, AFileHeldByAnotherProgramIsSkippedSilently) {
+    const std::string path = Data();
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::PosixFileSystem files;
+        platform::FileError error;
+        auto held = files.Open(path, dfm::Exclusive, error);
+        char c = held ? 'r' : 'x';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'r');
+    TBackup backup(files_, prompt_, Settings());
+    EXPECT_FALSE(backup.BackupOne(path));
+    EXPECT_TRUE(prompt_.Asked().empty());
+    EXPECT_FALSE(files_.Exists(Generation(0)));
+    ASSERT_EQ(::write(release[1], "g", 1), 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(backup.BackupOne(path));
+    EXPECT_EQ(Read(Generation(0)), "data bytes");
+}
+
+// A click on the window stops the run after the current step: the files
+// after it are not backed up.
+TEST_F(Backup, AClickStopsTheRunAfterTheCurrentStep) {
+    const std::string first = Data("first");
+    const std::string second = PathOf("second.tvx");
+    WriteFileBytes(second, "second");
+    TBackup backup(files_, prompt_, Settings());
+    ClickAfter click(1);
+    backup.SetProgress(&click);
+    backup.BackupAll({first, second}, false);
+    EXPECT_TRUE(backup.Stopped());
+    EXPECT_EQ(Read(Generation(0)), "first");
+    EXPECT_FALSE(files_.Exists(PathOf("backups/second_bak000.~tvx")));
+}
+
+// A drive that fails at any step of a backup, once or for good: no older
+// generation is lost (only the oldest goes, as it always does), and the data
+// file is as it was.
+TEST_F(Backup, AFailingDriveLosesNoOlderGeneration) {
+    int operations = 0;
+    {
+        const std::string path = Data("now");
+        std::filesystem::create_directories(PathOf("backups"));
+        WriteFileBytes(Generation(0), "g0");
+        WriteFileBytes(Generation(1), "g1");
+        fake::FailingFileSystem counting(files_);
+        TBackup backup(counting, prompt_, Settings(4));
+        const int start = counting.Operations();
+        ASSERT_TRUE(backup.BackupFile(path, false));
+        operations = counting.Operations() - start;
+        ASSERT_GT(operations, 5);
+    }
+    for (const bool sticky : {false, true}) {
+        for (int failing = 1; failing <= operations; ++failing) {
+            SCOPED_TRACE("operation " + std::to_string(failing) +
+                         (sticky ? " fails for good" : " fails once"));
+            std::filesystem::remove_all(PathOf("backups"));
+            std::filesystem::create_directories(PathOf("backups"));
+            const std::string path = Data("now");
+            WriteFileBytes(Generation(0), "g0");
+            WriteFileBytes(Generation(1), "g1");
+            fake::FailingFileSystem drive(files_);
+            TBackup backup(drive, prompt_, Settings(4));
+            backup.SetSilent(true);
+            drive.FailAt(failing, sticky);
+            backup.BackupFile(path, false);
+            drive.Heal();
+            std::multiset<std::string> kept;
+            for (int n = 0; n < 4; ++n) {
+                kept.insert(Read(Generation(n)));
+            }
+            EXPECT_EQ(kept.count("g0"), 1u);
+            EXPECT_EQ(kept.count("g1"), 1u);
+            EXPECT_LE(kept.count("now"), 1u);
+            if (!sticky) {
+                EXPECT_FALSE(files_.Exists(Generation(0) + ".copying"));
+            }
+            EXPECT_EQ(Read(path), "now");
+            EXPECT_TRUE(prompt_.Asked().empty());
+        }
+    }
+}
+
+// A change another program did not finish is put back before the copy: the
+// backup is the file as it was, never half of a change.
+TEST_F(Backup, APendingChangeIsPutBackBeforeTheCopy) {
+    const std::string path = PathOf("tavlets3.tvx");
+    {
+        TDataFile file(files_, prompt_, path, false);
+        ASSERT_TRUE(file.CreateEmpty());
+        ASSERT_EQ(file.SaveTavlet(-1, Head("sig"), "Best regards", ""), 0);
+    }
+    const Bytes before = ReadFileBytes(path);
+    fake::RecordingFileSystem recording(files_);
+    recording.Track(path);
+    recording.Track(JournalPathOf(path));
+    {
+        TDataFile file(recording, prompt_, path, true);
+        file.SaveTavlet(0, Head("sig"), std::string(5000, 'n'), "");
+    }
+    // Stopped with the journal made and the file half written.
+    std::size_t stop = 0;
+    for (std::size_t i = 0; i < recording.Ops().size(); ++i) {
+        if (recording.Ops()[i].kind == fake::FileOp::Write && recording.Ops()[i].path == path) {
+            stop = i + 1;
+            break;
+        }
+    }
+    ASSERT_GT(stop, 0u);
+    const fake::FileStates crashed = recording.AfterKill(stop);
+    WriteFileBytes(path, *crashed.at(path));
+    WriteFileBytes(JournalPathOf(path), *crashed.at(JournalPathOf(path)));
+    ASSERT_NE(ReadFileBytes(path), before);
+
+    TBackup backup(files_, prompt_, Settings());
+    ASSERT_TRUE(backup.BackupFile(path, false));
+    EXPECT_EQ(Read(Generation(0)), before);
+    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+}
+
+TEST_F(Backup, RestorePutsTheBackupInPlaceOrAsksAgain) {
+    const std::string path = Data("current");
+    const std::string copy = PathOf("copy.~tvx");
+    WriteFileBytes(copy, "from the backup");
+    ASSERT_TRUE(RestoreDataFile(files_, prompt_, path, copy));
+    EXPECT_EQ(Read(path), "from the backup");
+    EXPECT_FALSE(files_.Exists(path + ".restoring"));
+
+    // A backup that cannot be read: asked to try again; No gives up.
+    prompt_.ScriptAnswer(PromptAnswer::No);
+    EXPECT_FALSE(RestoreDataFile(files_, prompt_, path, PathOf("gone.~tvx")));
+    ASSERT_EQ(prompt_.Asked().size(), 1u);
+    EXPECT_EQ(
+        prompt_.Asked()[0].text.rfind("Could not restore the file:\r\n    \"" + path + "\"", 0),
+        0u);
+    EXPECT_EQ(Read(path), "from the backup");
+}
