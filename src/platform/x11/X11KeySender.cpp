@@ -89,9 +89,10 @@ X11KeySender::~X11KeySender() {
 void X11KeySender::GiveBackKeycodes() {
     for (std::size_t key = 0; key < down_.size(); ++key) {
         if (down_[key]) {
-            InjectKeycode(xkb_keycode_t(key), false);
+            InjectOwnKeycode(xkb_keycode_t(key), false, false);
         }
     }
+    standIn_ = {};
     XSync(display_, False);
     if (!binder_) {
         return;
@@ -165,8 +166,96 @@ void X11KeySender::ReloadKeymap() {
     lockedMods_ = state.locked_mods;
 }
 
+namespace {
+
+// Keysyms of keys that set or lock modifiers: never given a stand-in, as the
+// modifier they set is down all the same.
+bool IsModifierKeysym(xkb_keysym_t sym) {
+    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
+           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) ||
+           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
+}
+
+} // namespace
+
+bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh || now - keysLooked_ >= options_.HeldKeysInterval) {
+        keysLooked_ = now;
+        // One round trip: the server answers after the events sent before.
+        char state[32] = {};
+        XQueryKeymap(display_, state);
+        for (std::size_t code = 0; code < othersDown_.size(); ++code) {
+            othersDown_[code] = (state[code / 8] & (1 << (code % 8))) != 0 && !down_[code];
+        }
+    }
+    return othersDown_[key];
+}
+
+bool X11KeySender::PressStandIn(xkb_keycode_t key) {
+    // What the key types in the server's state of this moment (the
+    // modifiers the playback holds, the lock, the group).
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    const xkb_keysym_t sym = keymap_->KeysymAt(key, state.mods, state.group);
+    if (sym == XKB_KEY_NoSymbol || IsModifierKeysym(keymap_->KeysymAt(key, 0, state.group))) {
+        return false;
+    }
+    xkb_keycode_t code = binder_->KeycodeOf(sym);
+    if (code == 0) {
+        if (!binder_->Bind({sym})) {
+            return false;
+        }
+        Wait(options_.BindPause);
+        code = binder_->KeycodeOf(sym);
+    }
+    if (code == 0 || down_[code]) {
+        return false;
+    }
+    binder_->Use(sym);
+    // The spare key does not consume Caps Lock, and clients turn its keysym
+    // to upper case under the lock: Caps Lock is off for a small letter.
+    const bool capsAside = (state.locked_mods & LockMask) && xkb_keysym_to_upper(sym) != sym;
+    if (capsAside) {
+        InjectVirtualKey(vk::Capital, false);
+        InjectVirtualKey(vk::Capital, true);
+    }
+    InjectOwnKeycode(code, true, false);
+    if (capsAside) {
+        InjectVirtualKey(vk::Capital, false);
+        InjectVirtualKey(vk::Capital, true);
+    }
+    standIn_[key] = code;
+    return true;
+}
+
 void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
-    if (key == 0 || key > 255 || (!press && !down_[key])) {
+    if (key == 0 || key > 255) {
+        return;
+    }
+    if (!press && standIn_[key] != 0) {
+        const xkb_keycode_t code = standIn_[key];
+        standIn_[key] = 0;
+        InjectOwnKeycode(code, false, false);
+        return;
+    }
+    if (press && !down_[key] && !end && HeldByOthers(key)) {
+        if (PressStandIn(key)) {
+            return;
+        }
+        // No keycode to stand in: the press waits for the release, within
+        // a bound.
+        for (auto waited = std::chrono::microseconds(0);
+             waited < options_.HeldKeyWait && HeldByOthers(key, true);
+             waited += std::chrono::milliseconds(1)) {
+            Wait(std::chrono::milliseconds(1));
+        }
+    }
+    InjectOwnKeycode(key, press, end);
+}
+
+void X11KeySender::InjectOwnKeycode(xkb_keycode_t key, bool press, bool end) {
+    if (!press && !down_[key]) {
         return; // the server drops a release of a key that is up
     }
     // The hook's listener sees key presses only: a release is not put on the
@@ -280,26 +369,28 @@ void X11KeySender::TypeCharacter(char32_t c) {
     if (sym == XKB_KEY_NoSymbol) {
         return;
     }
+    // The layout's own key first: a keysym bound to a spare keycode in
+    // place of a key the user held is no reason to leave that key later.
+    const auto stroke = keymap_->Find(sym, group_, lockedMods_);
+    if (stroke && (!stroke->Shift || keymap_->ShiftKey() != 0)) {
+        if (stroke->Shift) {
+            InjectKeycode(keymap_->ShiftKey(), true);
+        }
+        if (stroke->Level3) {
+            InjectKeycode(keymap_->Level3Key(), true);
+        }
+        InjectKeycode(stroke->Keycode, true);
+        InjectKeycode(stroke->Keycode, false);
+        if (stroke->Level3) {
+            InjectKeycode(keymap_->Level3Key(), false);
+        }
+        if (stroke->Shift) {
+            InjectKeycode(keymap_->ShiftKey(), false);
+        }
+        return;
+    }
     xkb_keycode_t bound = binder_->KeycodeOf(sym);
     if (bound == 0) {
-        const auto stroke = keymap_->Find(sym, group_, lockedMods_);
-        if (stroke && (!stroke->Shift || keymap_->ShiftKey() != 0)) {
-            if (stroke->Shift) {
-                InjectKeycode(keymap_->ShiftKey(), true);
-            }
-            if (stroke->Level3) {
-                InjectKeycode(keymap_->Level3Key(), true);
-            }
-            InjectKeycode(stroke->Keycode, true);
-            InjectKeycode(stroke->Keycode, false);
-            if (stroke->Level3) {
-                InjectKeycode(keymap_->Level3Key(), false);
-            }
-            if (stroke->Shift) {
-                InjectKeycode(keymap_->ShiftKey(), false);
-            }
-            return;
-        }
         if (!binder_->Bind({sym})) {
             // This run has used every spare keycode: the ones used longest
             // ago go to new keysyms, once the target has read their keys.
@@ -454,13 +545,11 @@ std::optional<KeyScan> X11KeySender::ScanChar(char c) {
         return std::nullopt;
     }
     // Caps Lock is the caller's business here: it decides about Shift.
-    if (binder_->KeycodeOf(sym) == 0) {
-        if (const auto stroke = keymap_->Find(sym, group_, 0); stroke && !stroke->Level3) {
-            const xkb_keysym_t base = keymap_->KeysymAt(stroke->Keycode, 0, group_);
-            if (const auto key = VirtualKeyOfKeysym(base);
-                key && keymap_->KeycodeOf(*key, group_) == stroke->Keycode) {
-                return KeyScan{*key, stroke->Shift};
-            }
+    if (const auto stroke = keymap_->Find(sym, group_, 0); stroke && !stroke->Level3) {
+        const xkb_keysym_t base = keymap_->KeysymAt(stroke->Keycode, 0, group_);
+        if (const auto key = VirtualKeyOfKeysym(base);
+            key && keymap_->KeycodeOf(*key, group_) == stroke->Keycode) {
+            return KeyScan{*key, stroke->Shift};
         }
     }
     scanned_ = u;

@@ -46,6 +46,15 @@ public:
         // giving the keycodes back (and the destructor) sleeps instead, so
         // the wait's owner may go before the sender.
         std::function<void(std::chrono::microseconds)> Wait;
+        // The server takes no press of a key that is down already, so a key
+        // another client holds (the user's completing space, a key typed
+        // meanwhile) is typed on a spare keycode with the same keysym. The
+        // sender looks at the server's key map at most this often; a key
+        // pressed in between goes unnoticed until the next look.
+        std::chrono::microseconds HeldKeysInterval{1000};
+        // When no spare keycode is left to stand in for a held key: how long
+        // to wait for its release before the press is sent all the same.
+        std::chrono::microseconds HeldKeyWait{500000};
     };
 
     // The "virtual key" ScanChar hands out for a character that the layout
@@ -97,6 +106,14 @@ private:
     void PumpEvents(bool readNow = false);
     void ReloadKeymap();
     void InjectKeycode(xkb_keycode_t key, bool press, bool end = false);
+    // Sends one key event; no stand-in for held keys.
+    void InjectOwnKeycode(xkb_keycode_t key, bool press, bool end);
+    // Whether another client holds the key down (the key map is read again
+    // when the last look is older than the interval, or when fresh).
+    bool HeldByOthers(xkb_keycode_t key, bool fresh = false);
+    // Presses a keycode that types what the held key would type now, and
+    // notes it for the key's release; false when none can be had.
+    bool PressStandIn(xkb_keycode_t key);
     void InjectVirtualKey(VirtualKey key, bool up);
     std::vector<xkb_keycode_t> KeycodesOfVirtualKey(VirtualKey key) const;
     void Wait(std::chrono::microseconds t);
@@ -114,6 +131,11 @@ private:
     bool lockStateSent_ = false; // a Caps Lock key was sent since the last look at the lock state
     xkb_keycode_t endKeycode_ = 0;
     std::array<bool, 256> down_{};
+    // Keys down that this sender did not press, as of the last look.
+    std::array<bool, 256> othersDown_{};
+    std::chrono::steady_clock::time_point keysLooked_{};
+    // The keycode pressed in place of a key another client held.
+    std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
     int batch_ = 0;
     std::chrono::steady_clock::time_point lastRead_{};

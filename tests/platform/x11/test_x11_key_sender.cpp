@@ -12,6 +12,8 @@
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace tavlets;
 using namespace tavlets::testing;
@@ -132,6 +134,55 @@ TEST_F(X11KeySenderTest, ReportsKeysHeldDown) {
     EXPECT_TRUE(sender->IsKeyDown(vk::Menu));
     sender->SendKey(vk::Menu, true);
     EXPECT_FALSE(sender->IsKeyDown(vk::Menu));
+}
+
+// The server takes no press of a key that is down already: a key the user
+// still holds (the space that completed an abbreviation, a key typed during
+// a playback) is typed on another keycode with the same keysym, also with
+// Shift, Caps Lock, Backspace and Enter. The user's keys are held on the same
+// XTest device the sender uses, as a typing program does.
+TEST_F(X11KeySenderTest, KeysTheUserHoldsDownAreNotLost) {
+    Display* user = XOpenDisplay(nullptr);
+    ASSERT_TRUE(user);
+    XAutoRepeatOff(user); // a key held long would repeat
+    const auto hold = [&](KeySym sym, bool down) {
+        XTestFakeKeyEvent(user, XKeysymToKeycode(user, sym), down ? True : False, CurrentTime);
+        XSync(user, False);
+    };
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    auto sender = OpenSender();
+    ASSERT_TRUE(sender);
+    const KeySym held[] = {XK_BackSpace, XK_e, XK_space, XK_Return, XK_1};
+    for (KeySym sym : held) {
+        hold(sym, true);
+    }
+    ASSERT_TRUE(target.WaitFor("e \n1")) << target.Text();
+    ASSERT_TRUE(TypeLikePlayback(*sender, "Bee see! 1\rxy", false));
+    sender->SendKey(vk::Back, false);
+    sender->SendKey(vk::Back, true);
+    // With Caps Lock on, a letter whose key is held comes out as the lock
+    // and Shift say: Shift+e gives a small e.
+    sender->SendKey(vk::Capital, false);
+    sender->SendKey(vk::Capital, true);
+    ASSERT_TRUE(TypeLikePlayback(*sender, "e", false));
+    sender->SendKey(vk::Shift, false);
+    sender->SendKey(platform::VirtualKey('E'), false);
+    sender->SendKey(platform::VirtualKey('E'), true);
+    sender->SendKey(vk::Shift, true);
+    sender->SendKey(vk::Capital, false);
+    sender->SendKey(vk::Capital, true);
+    sender->SendKey(vk::PlaybackEndKey, false);
+    sender->SendKey(vk::PlaybackEndKey, true);
+    EXPECT_TRUE(target.WaitFor("e \n1Bee see! 1\nxEe")) << target.Text();
+    for (KeySym sym : held) {
+        hold(sym, false);
+    }
+    // Once the user has let go, the keys' own keycodes type again.
+    ASSERT_TRUE(TypeLikePlayback(*sender, " e"));
+    EXPECT_TRUE(target.WaitFor("e \n1Bee see! 1\nxEe e")) << target.Text();
+    XAutoRepeatOn(user);
+    XCloseDisplay(user);
 }
 
 // Many characters the layout lacks, typed as fast as the sender goes, none
