@@ -22,6 +22,9 @@ namespace tavlets::store {
 class TDatabase {
 public:
     TDatabase(platform::FileSystem& files, UserPrompt& prompt, DatabaseSettings& settings);
+
+    // The file system the data files are read and written through.
+    platform::FileSystem& Files() { return fs_; }
     ~TDatabase();
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;

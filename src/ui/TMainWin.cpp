@@ -193,8 +193,6 @@ void TMainWin::BuildActions() {
         action->setShortcutContext(Qt::WindowShortcut);
     }
 
-    MarkComing(C::Backup, QStringLiteral("Backup"));
-    MarkComing(C::Restore, QStringLiteral("Restore"));
     MarkComing(C::Import, QStringLiteral("Import"));
     MarkComing(C::Export, QStringLiteral("Export"));
     MarkComing(C::PrintList, QStringLiteral("Printing"));
@@ -354,6 +352,8 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::NewFile), &QAction::triggered, this, &TMainWin::NewFile);
     connect(Action(C::OpenFile), &QAction::triggered, this, &TMainWin::OpenFile);
     connect(Action(C::CloseFile), &QAction::triggered, this, &TMainWin::CloseFile);
+    connect(Action(C::Backup), &QAction::triggered, this, [this] { BackupAllFiles(false); });
+    connect(Action(C::Restore), &QAction::triggered, this, &TMainWin::RestoreFile);
     connect(Action(C::Hide), &QAction::triggered, this, &TMainWin::HideRequested);
     connect(Action(C::Terminate), &QAction::triggered, this, &TMainWin::TerminateRequested);
     connect(Action(C::RestoreHooks), &QAction::triggered, this, &TMainWin::RestoreHooksRequested);

@@ -136,6 +136,12 @@ public:
     void Reopen(const std::string& path);
     void CloseFile();
     void FillReopenMenu();
+    // Backs up every open file (the Backup command), or the current one (the
+    // editor opening or closing: skipped while another program holds it).
+    void BackupAllFiles(bool atStart);
+    bool BackupCurrentFile();
+    // Puts a chosen backup in place of the current file.
+    void RestoreFile();
     // Chooses a tavlet file to create or open; nothing when cancelled.
     std::optional<TFileChoice> ChooseTavletFile(bool create);
 
@@ -285,6 +291,7 @@ private:
     TViewLook look_ = TViewLook::Normal;
     int printers_ = 0;
     bool closing_ = false;
+    bool backupRunning_ = false; // a second run asked for meanwhile is dropped
     TListFind listFind_;
     // How the current file's rows were last sorted here.
     struct SortedState {

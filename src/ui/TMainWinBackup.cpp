@@ -1,0 +1,103 @@
+// TMainWin: the Backup and Restore commands.
+
+#include "TMainWin.h"
+#include "TfrmBackingUp.h"
+
+#include "common/TCodePage.h"
+#include "store/BackupName.h"
+#include "store/TBackup.h"
+
+#include <QApplication>
+
+namespace tavlets::ui {
+
+namespace {
+
+store::BackupSettings BackupSettingsOf(const config::TConfigManager& c) {
+    store::BackupSettings s;
+    s.count = c.Integer("Backup Count");
+    s.useFolder = c.Integer("Backup Location") != 0;
+    s.folder = c.Text("Backup Folder");
+    s.pattern = c.Text("Backup File Pattern");
+    s.waitFileMs = c.Integer("Backup Wait File Time");
+    s.showWindow = c.Boolean("Backup Message");
+    return s;
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+void TMainWin::BackupAllFiles(bool atStart) {
+    if (closing_ || backupRunning_) {
+        return;
+    }
+    backupRunning_ = true;
+    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, BackupSettingsOf(ctx_.Config));
+    TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
+                          ctx_.Config.Integer("Backup Dialog Fade Increment")});
+    backup.SetProgress(&window);
+    std::vector<std::string> paths;
+    ctx_.Database.GetOpenFileNames(paths);
+    backup.BackupAll(paths, atStart);
+    backupRunning_ = false;
+}
+
+bool TMainWin::BackupCurrentFile() {
+    if (closing_ || backupRunning_) {
+        return false;
+    }
+    backupRunning_ = true;
+    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, BackupSettingsOf(ctx_.Config));
+    TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
+                          ctx_.Config.Integer("Backup Dialog Fade Increment")});
+    backup.SetProgress(&window);
+    const bool done = backup.BackupOne(CurrentFile());
+    backupRunning_ = false;
+    return done;
+}
+
+void TMainWin::RestoreFile() {
+    const std::string current = CurrentFile();
+    if (current.empty() || closing_) {
+        return;
+    }
+    const store::BackupSettings settings = BackupSettingsOf(ctx_.Config);
+    const store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, settings);
+    std::string extension = store::BackupExtension(settings.pattern);
+    FileChoice choice;
+    choice.caption = "Restore a Tavlets Macro File";
+    choice.filter =
+        "Configuration Files (*" + extension + ")|*" + extension + "|All Files (*.*)|*.*";
+    std::string name = NameOf(current);
+    const std::string lower = AnsiCodePage().LowerCase(name);
+    if (const std::size_t tvx = lower.find(".tvx"); tvx != std::string::npos) {
+        name.erase(tvx, 4);
+    }
+    choice.defaultName = name + store::BackupStem(settings.pattern) + "*";
+    choice.initialFolder = backup.FolderFor(current);
+    const std::optional<std::string> chosen = ctx_.Prompt.ChooseFile(choice);
+    if (!chosen || !ctx_.Database.Files().Exists(*chosen)) {
+        return;
+    }
+    const std::string question = "This will replace your existing macro file '" + NameOf(current) +
+                                 "' with the backup copy:" + "\r\n" + "\r\n" + "  " + *chosen +
+                                 "\r\n" + "\r\n" + "Do you want to continue?";
+    if (ctx_.Prompt.Ask("Tavlets Warning", question, PromptButtons::YesNo, PromptIcon::Question) !=
+        PromptAnswer::Yes) {
+        return;
+    }
+    ctx_.Database.CloseTavletFile(current);
+    store::RestoreDataFile(ctx_.Database.Files(), ctx_.Prompt, current, *chosen);
+    std::string reopened = current;
+    ctx_.Database.OpenTavletFile(reopened);
+    SyncOpenFiles();
+    AfterFilesChanged(reopened);
+    SaveFileSettings();
+    emit FilesChanged();
+}
+
+} // namespace tavlets::ui
