@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace tavlets::shell {
 
@@ -206,6 +207,9 @@ bool TTavletApp::Start() {
     // start guide shows once.
     ui::SetHelpPrompt(&prompt_);
     window_->QuickStartAtStart();
+    if (config_->Boolean("Backup On Start") && !config_->Boolean("First Time")) {
+        window_->BackupAllFiles(true);
+    }
     if (InitHook() == 0) {
         prompt_.ShowError("Tavlets", "The keyboard hook could not be installed: typed "
                                      "abbreviations will not expand.");
@@ -412,12 +416,23 @@ void TTavletApp::CreateMainWindow() {
                                   windows_.get(),
                                   nullptr};
     };
+    // The current file is backed up as the editor opens and as it closes,
+    // as the settings ask.
+    const auto withBackups = [this](const std::function<void()>& run) {
+        if (config_->Boolean("Backup On Editor Open")) {
+            window_->BackupCurrentFile();
+        }
+        run();
+        if (window_ && config_->Boolean("Backup On Editor Close")) {
+            window_->BackupCurrentFile();
+        }
+    };
     window_->SetEditor(
-        [this, editorContext](std::int32_t category) {
-            ui::TfrmEditor::RunNew(editorContext(), window_.get(), category);
+        [this, editorContext, withBackups](std::int32_t category) {
+            withBackups([&] { ui::TfrmEditor::RunNew(editorContext(), window_.get(), category); });
         },
-        [this, editorContext](std::int32_t id) {
-            ui::TfrmEditor::RunEdit(editorContext(), window_.get(), id);
+        [this, editorContext, withBackups](std::int32_t id) {
+            withBackups([&] { ui::TfrmEditor::RunEdit(editorContext(), window_.get(), id); });
         });
     // Printing needs a printer: they are counted now.
     std::string printerError;

@@ -5,6 +5,7 @@
 
 #include "common/TCodePage.h"
 #include "store/BackupName.h"
+#include "store/BackupSettingsFromConfig.h"
 #include "store/TBackup.h"
 
 #include <QApplication>
@@ -12,17 +13,6 @@
 namespace tavlets::ui {
 
 namespace {
-
-store::BackupSettings BackupSettingsOf(const config::TConfigManager& c) {
-    store::BackupSettings s;
-    s.count = c.Integer("Backup Count");
-    s.useFolder = c.Integer("Backup Location") != 0;
-    s.folder = c.Text("Backup Folder");
-    s.pattern = c.Text("Backup File Pattern");
-    s.waitFileMs = c.Integer("Backup Wait File Time");
-    s.showWindow = c.Boolean("Backup Message");
-    return s;
-}
 
 std::string NameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -36,7 +26,8 @@ void TMainWin::BackupAllFiles(bool atStart) {
         return;
     }
     backupRunning_ = true;
-    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, BackupSettingsOf(ctx_.Config));
+    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt,
+                          store::BackupSettingsFrom(ctx_.Config));
     TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
                           ctx_.Config.Integer("Backup Dialog Fade Increment")});
     backup.SetProgress(&window);
@@ -51,7 +42,8 @@ bool TMainWin::BackupCurrentFile() {
         return false;
     }
     backupRunning_ = true;
-    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, BackupSettingsOf(ctx_.Config));
+    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt,
+                          store::BackupSettingsFrom(ctx_.Config));
     TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
                           ctx_.Config.Integer("Backup Dialog Fade Increment")});
     backup.SetProgress(&window);
@@ -65,7 +57,7 @@ void TMainWin::RestoreFile() {
     if (current.empty() || closing_) {
         return;
     }
-    const store::BackupSettings settings = BackupSettingsOf(ctx_.Config);
+    const store::BackupSettings settings = store::BackupSettingsFrom(ctx_.Config);
     const store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt, settings);
     std::string extension = store::BackupExtension(settings.pattern);
     FileChoice choice;

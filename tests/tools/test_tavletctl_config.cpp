@@ -51,9 +51,13 @@ protected:
         fs::remove_all(dir_);
     }
 
-    ToolRun Run(const std::string& args) {
-        const std::string command = std::string(TAVLETCTL) + " config " + args + " --program '" +
-                                    (dir_ / "prog/tavlet").string() + "' 2>&1";
+    ToolRun Run(const std::string& args) { return RunCommand("config " + args); }
+
+    // Any command; with program, the program's settings from the private folder.
+    ToolRun RunCommand(const std::string& args, bool program = true) {
+        const std::string command =
+            std::string(TAVLETCTL) + " " + args +
+            (program ? " --program '" + (dir_ / "prog/tavlet").string() + "'" : "") + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         std::string out;
         std::array<char, 4096> buffer{};
@@ -203,3 +207,33 @@ TEST_F(TavletctlConfig, ExportAndImportTheConfigurationFile) {
 }
 
 } // namespace
+
+// backup and restore follow the program's backup settings: the folder, the
+// pattern and the number of generations.
+TEST_F(TavletctlConfig, BackupAndRestoreFollowTheProgramsSettings) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    const fs::path file = data / "mine.tvx";
+    ASSERT_EQ(RunCommand("add '" + file.string() + "' sig 'Best regards' --yes", false).status, 0);
+    const std::string first = Read(file);
+    Run("set 'Backup Folder' kept");
+    Run("set 'Backup File Pattern' '_v##.old'");
+    Run("set 'Backup Count' 2");
+
+    ToolRun r = RunCommand("backup '" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Read(data / "kept/mine_v00.old"), first);
+    ASSERT_EQ(RunCommand("add '" + file.string() + "' addr 'Main Street' --yes", false).status, 0);
+    ASSERT_EQ(RunCommand("backup '" + file.string() + "'").status, 0);
+    ASSERT_EQ(RunCommand("backup '" + file.string() + "'").status, 0);
+    EXPECT_EQ(Read(data / "kept/mine_v01.old"), Read(file));
+    EXPECT_FALSE(fs::exists(data / "kept/mine_v02.old")); // two generations kept
+
+    ASSERT_EQ(RunCommand("add '" + file.string() + "' tel '555' --yes", false).status, 0);
+    r = RunCommand("restore '" + file.string() + "' 1");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Read(file), Read(data / "kept/mine_v01.old"));
+    r = RunCommand("restore '" + file.string() + "' 5");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("no backup"), std::string::npos) << r.out;
+}

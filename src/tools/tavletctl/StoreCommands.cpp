@@ -2,11 +2,13 @@
 // disable, categories, convert and check.
 
 #include "Command.h"
+#include "ConfigSession.h"
 #include "ConsolePrompt.h"
 
 #include "common/TCodePage.h"
 #include "common/TDateTime.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "store/BackupSettingsFromConfig.h"
 #include "store/DataFileCheck.h"
 #include "store/DataFileRepair.h"
 #include "store/TDatabase.h"
@@ -491,6 +493,54 @@ int Repair(const std::vector<std::string>& raw) {
     return 0;
 }
 
+// The backup settings of the program (--program PATH as for config).
+store::TBackup BackupOf(std::vector<std::string>& args, ConsolePrompt& prompt,
+                        platform::FileSystem& files) {
+    const auto session = OpenConfigSession(args);
+    session->config->LoadSettings(config::grp::Backup);
+    store::BackupSettings settings = store::BackupSettingsFrom(*session->config);
+    return store::TBackup(files, prompt, settings);
+}
+
+int Backup(const std::vector<std::string>& raw) {
+    std::vector<std::string> rest = raw;
+    ConsolePrompt prompt(false);
+    platform::PosixFileSystem files;
+    store::TBackup backup = BackupOf(rest, prompt, files);
+    const Args args = Parse(rest, {}, {}, 1, 1);
+    const std::string& path = args.positional[0];
+    if (!files.Exists(path)) {
+        throw std::runtime_error("no file '" + path + "'");
+    }
+    const bool made = backup.BackupFile(path, false);
+    if (!made || backup.Stopped()) {
+        std::fprintf(stderr, "tavletctl: '%s' was not backed up\n", path.c_str());
+        return 1;
+    }
+    std::printf("backed up to %s\n", backup.GenerationPath(path, 0).c_str());
+    return 0;
+}
+
+int Restore(const std::vector<std::string>& raw) {
+    std::vector<std::string> rest = raw;
+    ConsolePrompt prompt(false);
+    platform::PosixFileSystem files;
+    store::TBackup backup = BackupOf(rest, prompt, files);
+    const Args args = Parse(rest, {}, {}, 2, 2);
+    const std::string& path = args.positional[0];
+    const int generation = ToId(args.positional[1], "generation");
+    const std::string copy = backup.GenerationPath(path, generation);
+    if (!files.Exists(copy)) {
+        throw std::runtime_error("no backup '" + copy + "'");
+    }
+    if (!store::RestoreDataFile(files, prompt, path, copy)) {
+        std::fprintf(stderr, "tavletctl: '%s' was not restored\n", path.c_str());
+        return 1;
+    }
+    std::printf("restored %s from %s\n", path.c_str(), copy.c_str());
+    return 0;
+}
+
 // Usage errors say so and point at --help.
 Command Guarded(Command c) {
     auto run = c.run;
@@ -536,6 +586,11 @@ std::vector<Command> StoreCommands() {
         {"convert", "FILE [--pattern PATTERN]",
          "convert an older data file (a copy of the old one is kept)", Convert},
         {"check", "FILE", "report a data file's version, contents and damage", Check},
+        {"backup", "FILE [--program PATH]",
+         "back up a data file into its next generation, with the program's backup settings",
+         Backup},
+        {"restore", "FILE GENERATION [--program PATH]",
+         "put backup generation GENERATION (0 = the latest) in place of a data file", Restore},
         {"repair", "FILE",
          "rebuild a damaged data file from what is left in it (the damaged file is kept)", Repair},
     };
