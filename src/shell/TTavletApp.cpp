@@ -418,12 +418,13 @@ void TTavletApp::CreateMainWindow() {
     };
     // The current file is backed up as the editor opens and as it closes,
     // as the settings ask.
+    // Not while the program is closing: its end does not wait for a backup.
     const auto withBackups = [this](const std::function<void()>& run) {
-        if (config_->Boolean("Backup On Editor Open")) {
+        if (config_->Boolean("Backup On Editor Open") && !close_->Closing()) {
             window_->BackupCurrentFile();
         }
         run();
-        if (window_ && config_->Boolean("Backup On Editor Close")) {
+        if (window_ && config_->Boolean("Backup On Editor Close") && !close_->Closing()) {
             window_->BackupCurrentFile();
         }
     };
