@@ -2,6 +2,7 @@
 
 #include "DateTimeFields.h"
 #include "KeyCommandParser.h"
+#include "PasteKeystroke.h"
 
 #include "common/RtfReader.h"
 #include "platform/TSharedHookData.h"
@@ -69,9 +70,9 @@ VirtualKey AltSequenceKey(char c) {
 TPlayback::TPlayback(platform::KeySender& keys, platform::Clock& clock,
                      platform::Clipboard& clipboard, platform::SharedHookMemory& hook,
                      UserPrompt& prompt, const TPlaybackSettings& settings,
-                     FieldExpander expandFields)
+                     FieldExpander expandFields, platform::ForegroundWindow* window)
     : keys_(keys), clock_(clock), clipboard_(clipboard), hook_(hook), prompt_(prompt),
-      settings_(settings), expandFields_(std::move(expandFields)) {}
+      settings_(settings), expandFields_(std::move(expandFields)), window_(window) {}
 
 TPlayback::FieldExpander TPlayback::DateTimeExpander(TFormatSettings formats,
                                                      std::function<TDateTime()> now) {
@@ -126,24 +127,26 @@ void TPlayback::DoTextType(std::string_view text, bool useClipboard, bool rich, 
 }
 
 void TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
+    const PasteKeystroke paste = PasteKeystrokeFor(window_ ? window_->ClassName() : std::string());
     bool placed = false;
+    std::string plain;
     if (rich) {
         text = RtfReplaceAll(text, "<TAB>", "\t", false);
-        const std::string plain = RtfPlainText(text);
-        for (int attempt = 0; attempt <= kClipboardRetries && !placed; ++attempt) {
-            if (attempt > 0) {
-                clock_.Sleep(settings_.ClipboardDelay);
-            }
-            placed = clipboard_.SetRichText(text, plain);
-        }
+        plain = RtfPlainText(text);
     } else {
         text = ReplaceTabCommands(text);
-        for (int attempt = 0; attempt <= kClipboardRetries && !placed; ++attempt) {
-            if (attempt > 0) {
-                clock_.Sleep(settings_.ClipboardDelay);
-            }
-            placed = clipboard_.SetText(text);
+        plain = text;
+    }
+    for (int attempt = 0; attempt <= kClipboardRetries && !placed; ++attempt) {
+        if (attempt > 0) {
+            clock_.Sleep(settings_.ClipboardDelay);
         }
+        placed = rich ? clipboard_.SetRichText(text, plain) : clipboard_.SetText(text);
+    }
+    if (placed && paste.Primary) {
+        // Where the keystroke pastes the primary selection; the text stays on
+        // the clipboard all the same.
+        clipboard_.SetPrimary(plain);
     }
     if (!placed) {
         prompt_.ShowError(kClipboardErrorCaption, kClipboardLockedText);
@@ -161,15 +164,47 @@ void TPlayback::PlayByClipboard(std::string text, bool rich, std::uint32_t d) {
     } while (clock_.TickCount() - start < settings_.ClipboardDelay);
     clock_.Sleep(0);
 
-    keys_.SendKey(vk::Control, false);
-    keys_.SendKey(VirtualKey('V'), false);
+    const std::optional<std::uint32_t> fetches = clipboard_.Fetches();
+    for (VirtualKey modifier : paste.Modifiers) {
+        keys_.SendKey(modifier, false);
+    }
+    keys_.SendKey(paste.Key, false);
     if (d > 0) {
         Delay(d);
     }
-    keys_.SendKey(VirtualKey('V'), true);
-    keys_.SendKey(vk::Control, true);
+    keys_.SendKey(paste.Key, true);
+    for (auto it = paste.Modifiers.rbegin(); it != paste.Modifiers.rend(); ++it) {
+        keys_.SendKey(*it, true);
+    }
     AfterKeyUp(d);
+    if (fetches) {
+        WaitForFetch(*fetches);
+    }
     platform::StoreFlag(hook_.Data().InUse, 0);
+}
+
+void TPlayback::WaitForFetch(std::uint32_t before) {
+    // Targets fetch the text when they handle the keystroke, and a key that
+    // follows (the end key, the retyped suffix key) is taken before a fetch
+    // still under way: GTK puts a space typed after Ctrl+V before the text.
+    keys_.Flush();
+    const std::uint32_t start = clock_.TickCount();
+    const auto within = [&] { return clock_.TickCount() - start < PasteFetchLimitMs; };
+    std::uint32_t seen = before;
+    while ((seen = clipboard_.Fetches().value_or(before)) == before && within()) {
+        clock_.Delay(1000, true);
+    }
+    // A target that cannot use the format it got asks again for another one
+    // (GTK takes UTF8_STRING after text/plain): the paste is done once the
+    // requests have stopped for a moment.
+    std::uint32_t quietSince = clock_.TickCount();
+    while (seen != before && clock_.TickCount() - quietSince < PasteSettleMs && within()) {
+        clock_.Delay(1000, true);
+        if (const std::uint32_t now = clipboard_.Fetches().value_or(seen); now != seen) {
+            seen = now;
+            quietSince = clock_.TickCount();
+        }
+    }
 }
 
 void TPlayback::PlayByKeyboard(std::string_view text, std::uint32_t d) {

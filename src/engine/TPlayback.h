@@ -13,6 +13,7 @@
 #include "common/UserPrompt.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/ForegroundWindow.h"
 #include "platform/KeySender.h"
 #include "platform/SharedHookMemory.h"
 
@@ -28,9 +29,19 @@ public:
     // Expands the date and time commands of a replacement (rich: an RTF document).
     using FieldExpander = std::function<std::string(std::string_view text, bool rich)>;
 
+    // window: the window in front, whose class chooses the paste keystroke
+    // (none: Ctrl+V).
     TPlayback(platform::KeySender& keys, platform::Clock& clock, platform::Clipboard& clipboard,
               platform::SharedHookMemory& hook, UserPrompt& prompt,
-              const TPlaybackSettings& settings, FieldExpander expandFields);
+              const TPlaybackSettings& settings, FieldExpander expandFields,
+              platform::ForegroundWindow* window = nullptr);
+
+    // After the paste keystroke the playback waits until the target has
+    // fetched the text (where the clipboard can tell), at most this long
+    // (milliseconds): a key sent sooner may reach the target before the text.
+    static constexpr std::uint32_t PasteFetchLimitMs = 1000;
+    // ... and until no further fetch has come for this long (milliseconds).
+    static constexpr std::uint32_t PasteSettleMs = 50;
 
     // Expands date and time commands with the locale's formats, at the time now() gives.
     static FieldExpander DateTimeExpander(TFormatSettings formats,
@@ -70,6 +81,7 @@ private:
     };
 
     void PlayByClipboard(std::string text, bool rich, std::uint32_t d);
+    void WaitForFetch(std::uint32_t before);
     void PlayByKeyboard(std::string_view text, std::uint32_t d);
     // False when the rest of the text is not to be played.
     bool PlayStep(const PlaybackStep& step, std::uint32_t d);
@@ -87,6 +99,7 @@ private:
     UserPrompt& prompt_;
     const TPlaybackSettings& settings_;
     FieldExpander expandFields_;
+    platform::ForegroundWindow* window_;
 
     Held held_;
     bool abortPlayback_ = false;

@@ -1,5 +1,7 @@
 #include "QtClipboard.h"
 
+#include "TSelectionFetches.h"
+
 #include "common/TCodePage.h"
 
 #include <QClipboard>
@@ -15,6 +17,10 @@ QString FromAnsi(std::string_view text) {
 }
 
 } // namespace
+
+QtClipboard::QtClipboard() : fetches_(TSelectionFetches::Install()) {}
+
+QtClipboard::~QtClipboard() = default;
 
 bool QtClipboard::SetText(std::string_view text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -37,6 +43,19 @@ bool QtClipboard::SetRichText(std::string_view rtf, std::string_view plain) {
     data->setText(FromAnsi(plain));
     clipboard->setMimeData(data); // the clipboard owns it
     return true;
+}
+
+bool QtClipboard::SetPrimary(std::string_view text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection()) {
+        return false;
+    }
+    clipboard->setText(FromAnsi(text), QClipboard::Selection);
+    return true;
+}
+
+std::optional<std::uint32_t> QtClipboard::Fetches() {
+    return fetches_ ? std::optional<std::uint32_t>(fetches_->Count()) : std::nullopt;
 }
 
 } // namespace tavlets::shell

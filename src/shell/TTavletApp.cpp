@@ -336,7 +336,8 @@ bool TTavletApp::StartEngine() {
         engine::TEngineServices{*keys_, *clock_, *clipboard_, *foreground_, *shared_});
     playback_ = std::make_unique<engine::TPlayback>(
         *keys_, *clock_, *clipboard_, *shared_, prompt_, engineSettings_.Playback,
-        engine::TPlayback::DateTimeExpander(engine::IcuFormatSettings(engine::SystemLocaleName())));
+        engine::TPlayback::DateTimeExpander(engine::IcuFormatSettings(engine::SystemLocaleName())),
+        foreground_.get());
     shell_ =
         std::make_unique<TShell>(shellSettings_, engineSettings_, *services_, *playback_, *window_);
     intake_ = std::make_unique<engine::TKeyIntake>(engineSettings_, finder_, *services_, *shell_);

@@ -21,8 +21,9 @@ namespace {
 class Playback : public ::testing::Test {
 protected:
     TPlayback& Make(TPlayback::FieldExpander expand = {}) {
-        playback_ = std::make_unique<TPlayback>(fake_.keys, fake_.clock, fake_.clipboard,
-                                                fake_.hook, prompt_, settings_, std::move(expand));
+        playback_ =
+            std::make_unique<TPlayback>(fake_.keys, fake_.clock, fake_.clipboard, fake_.hook,
+                                        prompt_, settings_, std::move(expand), &fake_.window);
         return *playback_;
     }
     // The key events and waits of playing text by keyboard with delay d.
@@ -184,6 +185,95 @@ TEST_F(Playback, ClipboardPlaybackPastesWithTabsAndCommandsAsText) {
               (Lines{"down 17", "down 86", "up 86", "up 17", "down 136", "up 136"}));
     EXPECT_EQ(fake_.hook.Data().InUse, 0);
     EXPECT_GE(fake_.clock.NowMicroseconds(), 30000u); // waited the clipboard delay
+}
+
+// Terminals take Ctrl+V for a character: the window's class chooses the
+// keystroke, and where it pastes the primary selection the text goes there too.
+TEST_F(Playback, PasteKeystrokeFollowsTheWindowClass) {
+    const Lines ctrlV = {"down 17", "down 86", "up 86", "up 17"};
+    const Lines shiftInsert = {"down 16", "down 45", "up 45", "up 16"};
+    const Lines ctrlShiftV = {"down 17", "down 16", "down 86", "up 86", "up 16", "up 17"};
+    struct Case {
+        std::string windowClass;
+        Lines keys;
+        bool primary;
+    };
+    const std::vector<Case> cases = {
+        {"", ctrlV, false},
+        {"Mousepad", ctrlV, false},
+        {"XTerm", shiftInsert, true},
+        {"UXTerm", shiftInsert, true},
+        {"URxvt", shiftInsert, true},
+        {"st-256color", shiftInsert, true},
+        {"Emacs", shiftInsert, true},
+        {"Gnome-terminal", ctrlShiftV, false},
+        {"konsole", ctrlShiftV, false},
+        {"Xfce4-terminal", ctrlShiftV, false},
+        {"kitty", ctrlShiftV, false},
+        {"Alacritty", ctrlShiftV, false},
+        {"FancyTerm", shiftInsert, true}, // a terminal not listed
+        {"Thunderbird", ctrlV, false},
+    };
+    settings_.Execution = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowClass);
+        fake_.clipboard.SetPrimary("");
+        fake_.log.Clear();
+        fake_.window.SetClass(c.windowClass);
+        Make().ExecuteTavlet("Best regards", false, false, 0);
+        Lines keys = c.keys;
+        keys.insert(keys.end(), kEnd.begin(), kEnd.end());
+        EXPECT_EQ(fake_.log.Keys(), keys);
+        EXPECT_EQ(fake_.clipboard.Text(), "Best regards"); // stays on the clipboard
+        EXPECT_EQ(fake_.clipboard.Primary(), c.primary ? "Best regards" : "");
+    }
+    // A rich text: the primary selection gets its plain form.
+    fake_.window.SetClass("XTerm");
+    Make().ExecuteTavlet("{\\rtf1\\ansi Plain \\b bold\\b0}", true, false, 0);
+    EXPECT_EQ(fake_.clipboard.Primary(), "Plain bold");
+}
+
+// A key sent after the paste keystroke may reach the target before it has
+// fetched the text: the playback waits for the fetch, within a bound.
+TEST_F(Playback, PasteWaitsUntilTheTargetHasFetchedTheText) {
+    settings_.Execution = 0;
+    fake_.clipboard.TellFetches(true);
+    // The target asks twice, for a second format after the first (as GTK
+    // does when it cannot use the first answer).
+    int pumpsAfterPaste = 0;
+    fake_.clock.OnPump([&] {
+        if (fake_.log.CountDown(86) == 1 && fake_.log.CountDown(136) == 0) {
+            ++pumpsAfterPaste;
+            if (pumpsAfterPaste == 3 || pumpsAfterPaste == 8) {
+                fake_.clipboard.Fetch();
+            }
+        }
+    });
+    TPlayback& playback = Make();
+    playback.ExecuteTavlet("text", false, false, 0);
+    playback.RetypeSuffix(' ', 0);
+    const Lines lines = fake_.log.Lines();
+    const auto first = std::find(lines.begin(), lines.end(), "clipboard (fetched)");
+    ASSERT_NE(first, lines.end());
+    const auto second = std::find(first + 1, lines.end(), "clipboard (fetched)");
+    ASSERT_NE(second, lines.end());
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line);
+    };
+    EXPECT_LT(at("up 17"), first);
+    EXPECT_LT(second, at("down 136"));
+    EXPECT_LT(second, at("down 32"));
+    EXPECT_EQ(fake_.hook.Data().InUse, 0);
+
+    // A target that never fetches holds the playback up for the bound only.
+    fake_.clock.OnPump({});
+    fake_.log.Clear();
+    const std::uint64_t start = fake_.clock.NowMicroseconds();
+    Make().ExecuteTavlet("text", false, false, 0);
+    const std::uint64_t waited = fake_.clock.NowMicroseconds() - start;
+    EXPECT_GE(waited, TPlayback::PasteFetchLimitMs * 1000u);
+    EXPECT_LT(waited, TPlayback::PasteFetchLimitMs * 1000u + 100000u);
+    EXPECT_EQ(fake_.log.Keys().back(), "up 136");
 }
 
 TEST_F(Playback, RichTextAlwaysGoesThroughTheClipboard) {

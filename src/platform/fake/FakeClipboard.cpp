@@ -33,4 +33,19 @@ bool FakeClipboard::SetRichText(std::string_view rtf, std::string_view plain) {
     return true;
 }
 
+bool FakeClipboard::SetPrimary(std::string_view text) {
+    primary_ = std::string(text);
+    log_.Add(EventKind::Clipboard, 0, "primary:" + primary_);
+    return true;
+}
+
+std::optional<std::uint32_t> FakeClipboard::Fetches() {
+    return tellsFetches_ ? std::optional<std::uint32_t>(fetches_) : std::nullopt;
+}
+
+void FakeClipboard::Fetch() {
+    ++fetches_;
+    log_.Add(EventKind::Clipboard, 0, "(fetched)");
+}
+
 } // namespace tavlets::fake

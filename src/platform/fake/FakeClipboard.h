@@ -15,6 +15,13 @@ public:
 
     bool SetText(std::string_view text) override;
     bool SetRichText(std::string_view rtf, std::string_view plain) override;
+    bool SetPrimary(std::string_view text) override;
+    std::optional<std::uint32_t> Fetches() override;
+
+    // Whether Fetches tells (off: the system cannot tell).
+    void TellFetches(bool on) { tellsFetches_ = on; }
+    // Another program fetches the contents now (logged as "clipboard (fetched)").
+    void Fetch();
 
     // The next n attempts fail (-1: all of them).
     void LockFor(int attempts) { lockedFor_ = attempts; }
@@ -22,6 +29,7 @@ public:
 
     const std::string& Text() const { return text_; }
     const std::string& Rtf() const { return rtf_; }
+    const std::string& Primary() const { return primary_; }
 
 private:
     bool Locked();
@@ -31,6 +39,9 @@ private:
     int attempts_ = 0;
     std::string text_;
     std::string rtf_;
+    std::string primary_;
+    bool tellsFetches_ = false;
+    std::uint32_t fetches_ = 0;
 };
 
 } // namespace tavlets::fake

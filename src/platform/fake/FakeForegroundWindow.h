@@ -13,6 +13,9 @@ public:
         return title_;
     }
 
+    std::string ClassName() override { return class_; }
+
+    void SetClass(std::string className) { class_ = std::move(className); }
     void Set(platform::WindowHandle handle, std::string title) {
         handle_ = handle;
         title_ = std::move(title);
@@ -22,6 +25,7 @@ public:
 private:
     platform::WindowHandle handle_ = 1;
     std::string title_;
+    std::string class_;
     int titleQueries_ = 0;
 };
 

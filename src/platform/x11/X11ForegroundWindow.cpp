@@ -117,4 +117,36 @@ std::string X11ForegroundWindow::TitleOf(unsigned long window) {
     return title;
 }
 
+std::string X11ForegroundWindow::ClassName() {
+    const WindowHandle window = Handle();
+    if (window == 0) {
+        return {};
+    }
+    auto* previous = XSetErrorHandler(IgnoreErrors);
+    std::string name;
+    // The focus may sit on a child without a class: walk up to the first that has one.
+    for (Window w = window; w != 0;) {
+        XClassHint hint{};
+        if (XGetClassHint(display_, w, &hint)) {
+            name = hint.res_class ? hint.res_class : "";
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            break;
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &n)) {
+            break;
+        }
+        if (children) {
+            XFree(children);
+        }
+        w = parent == root ? 0 : parent;
+    }
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return name;
+}
+
 } // namespace tavlets::platform::x11

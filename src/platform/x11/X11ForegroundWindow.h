@@ -2,7 +2,7 @@
 // The window the user types into, on X11: the window manager's active window
 // (_NET_ACTIVE_WINDOW), or the input focus where there is no such window
 // manager. Its title is _NET_WM_NAME (UTF-8), else WM_NAME, in the ANSI code
-// page.
+// page; its class is the class part of WM_CLASS.
 
 #include "platform/ForegroundWindow.h"
 
@@ -24,6 +24,9 @@ public:
 
     WindowHandle Handle() override;
     std::string Title() override;
+    // The class part of WM_CLASS of the active window, or of the nearest
+    // window above the focus that has one.
+    std::string ClassName() override;
 
 private:
     explicit X11ForegroundWindow(_XDisplay* display);

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
             XFree(text.value);
         }
     } else {
-        Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+        XClassHint hint{const_cast<char*>("x11_typing_target"), const_cast<char*>("TypingTarget")};
+        Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, &hint);
     }
     XSelectInput(d, w, KeyPressMask | StructureNotifyMask | FocusChangeMask);
     XMapRaised(d, w);

@@ -8,7 +8,7 @@
 using namespace tavlets;
 using namespace tavlets::testing;
 
-TEST(X11ForegroundWindow, TitleOfTheFocusedWindowInTheCodePage) {
+TEST(X11ForegroundWindow, TitleAndClassOfTheFocusedWindow) {
     XvfbServer server;
     ASSERT_TRUE(server.Running());
     auto window = platform::x11::X11ForegroundWindow::Open(server.Display().c_str());
@@ -18,6 +18,8 @@ TEST(X11ForegroundWindow, TitleOfTheFocusedWindowInTheCodePage) {
         ASSERT_TRUE(target.Ready());
         EXPECT_NE(window->Handle(), 0u);
         EXPECT_EQ(window->Title(), "Caf\xE9 \x80 Notes");
+        EXPECT_EQ(window->ClassName(), "TypingTarget");
     }
     EXPECT_EQ(window->Title(), ""); // the window is gone
+    EXPECT_EQ(window->ClassName(), "");
 }
