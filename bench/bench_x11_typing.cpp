@@ -22,6 +22,13 @@
 //    plain XTest events by the benchmark itself, the main program not
 //    running, timed from the first wait to the last character arriving; for
 //    the 8 backspaces of '//twenty' and the 5 of a three-letter name.
+//  - IdleTyping1000: what the user pays all day: the main program's own
+//    processor time (all its threads, the hook's listener included) while
+//    the user types 1,000 characters that expand nothing, at about 50
+//    characters a second, less what the program takes over the same time
+//    with nobody typing;
+//  - Memory100k: the program's resident memory with 100,000 tavlets loaded,
+//    beside the same with the two tavlets of the other benchmarks.
 // Each run types on a line of its own: the box lays out the line it types on
 // after every key, and a longer line takes it longer. The time of arrival is
 // the box's own record of its last change. At the end a summary gives the
@@ -34,6 +41,7 @@
 //   build/release/bench/bench_x11_typing
 
 #include "../tests/e2e/TavletDesktop.h"
+#include "LargeDataFile.h"
 #include "platform/posix/BusyWaitClock.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +64,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <pthread.h>
+#include <time.h>
 
 using namespace tavlets;
 using namespace tavlets::testing;
@@ -107,6 +118,12 @@ std::map<std::string, std::vector<double>>& Samples() {
     return samples;
 }
 
+// The resident memory of each Memory benchmark, in megabytes.
+std::map<std::string, double>& MemoryMb() {
+    static std::map<std::string, double> memory;
+    return memory;
+}
+
 // Playbacks that ended only when the listener gave up on their end key, which
 // the server never reported: over a second from the last character to the end.
 int LateEnds = 0;
@@ -120,7 +137,7 @@ double Median(std::vector<double> v) {
 
 void PrintSummary() {
     const auto& all = Samples();
-    if (all.empty()) {
+    if (all.empty() && MemoryMb().empty()) {
         return;
     }
     std::printf("\nSummary (milliseconds: median [fastest, slowest] of the runs)\n");
@@ -153,6 +170,15 @@ void PrintSummary() {
         std::printf("  Abbreviation20/DefaultDelays over its floor (ErasedRawXTest20/8): %+.2f ms "
                     "(target for the whole: at most 5 ms)\n",
                     Median(ours20->second) - Median(floor20->second));
+    }
+    if (const auto cpu = all.find("IdleTyping1000/CPU"); cpu != all.end()) {
+        std::printf("  processor time of the program per 1,000 characters typed, nothing "
+                    "expanding: %.1f ms [%.1f, %.1f]\n",
+                    Median(cpu->second), *std::min_element(cpu->second.begin(), cpu->second.end()),
+                    *std::max_element(cpu->second.begin(), cpu->second.end()));
+    }
+    for (const auto& [tavlets, mb] : MemoryMb()) {
+        std::printf("  resident memory with %s tavlets loaded: %.1f MB\n", tavlets.c_str(), mb);
     }
     std::printf("  playbacks whose end key was never reported: %d\n", LateEnds);
     std::fflush(stdout);
@@ -254,6 +280,21 @@ public:
         }
         return true;
     }
+    // The main program on another file, for a measurement of its own; the
+    // next Ready starts it again on the benchmarks' file.
+    bool StartOn(const std::string& file) {
+        if (!ready_) {
+            return false;
+        }
+        desk_.StopTavlet();
+        running_ = desk_.StartTavlet({"/HIDE", "/F", file}, 60000);
+        const bool started = running_;
+        running_ = false;
+        Settle();
+        return started;
+    }
+    int TavletPid() { return desk_.Tavlet() ? desk_.Tavlet()->Pid() : -1; }
+    const std::string& File() const { return file_; }
     TavletDesktop& Desk() { return desk_; }
     TargetWindow& Box() { return *box_; }
     ::Display* X() { return x_; }
@@ -353,7 +394,9 @@ private:
     }
 
     Bench() {
-        Samples(); // made first, so that it outlives the summary at the end
+        // Made first, so that they outlive the summary at the end.
+        Samples();
+        MemoryMb();
         if (!desk_.Running()) {
             return;
         }
@@ -577,5 +620,139 @@ BENCHMARK_CAPTURE(ErasedRawXTest20, FiveBackspaces, "//sig", "ErasedRawXTest20/5
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+
+// The processor time, in nanoseconds, of all the threads of process pid; -1
+// when it cannot be read.
+std::int64_t ProcessCpuNs(int pid) {
+    clockid_t clock{};
+    timespec ts{};
+    if (pid <= 0 || clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0) {
+        return -1;
+    }
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A field of /proc/PID/status in kilobytes ("VmRSS"); -1 when missing.
+std::int64_t StatusKb(int pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::atoll(line.c_str() + field.size() + 1);
+        }
+    }
+    return -1;
+}
+
+// 1,000 characters of prose in which no tavlet fires (the prefix never comes).
+std::string Prose1000() {
+    const std::string words = "the quick brown fox jumps over the lazy dog and runs on ";
+    std::string text;
+    while (text.size() < 1000) {
+        text += words;
+    }
+    text.resize(1000);
+    return text;
+}
+
+void IdleTyping1000(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.Ready(DefaultDelays)) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    const int pid = b.TavletPid();
+    const std::string text = Prose1000();
+    for (auto _ : state) {
+        // A line of its own, as the other benchmarks type.
+        const std::string before = b.Box().Text() + "\n";
+        b.Desk().Type("\n", 2);
+        if (!b.Box().WaitFor(before, 5000)) {
+            state.SkipWithError("the box did not take the line break");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::int64_t cpu0 = ProcessCpuNs(pid);
+        const std::int64_t wall0 = MonotonicNs();
+        b.Desk().Type(text, 20);
+        if (!b.Box().WaitFor(before + text, 20000)) {
+            state.SkipWithError("the box did not take the typed text");
+            return;
+        }
+        // The program's last key handled.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::int64_t cpu1 = ProcessCpuNs(pid);
+        const std::int64_t wall = MonotonicNs() - wall0;
+        // The same time with nobody typing: what the program takes anyway.
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wall));
+        const std::int64_t cpu2 = ProcessCpuNs(pid);
+        if (cpu0 < 0 || cpu1 < 0 || cpu2 < 0) {
+            state.SkipWithError("the program's processor time cannot be read");
+            return;
+        }
+        const double typingMs = double(cpu1 - cpu0) / 1e6;
+        const double restingMs = double(cpu2 - cpu1) / 1e6;
+        state.SetIterationTime(double(wall) / 1e9);
+        Samples()["IdleTyping1000/CPU"].push_back(typingMs - restingMs);
+        state.counters["cpu_ms_typing"] = typingMs;
+        state.counters["cpu_ms_resting"] = restingMs;
+    }
+}
+BENCHMARK(IdleTyping1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A file of n tavlets of a few dozen bytes, named and dated out of order.
+std::string ManyTavlets(const std::filesystem::path& folder, int n) {
+    const std::string path = (folder / ("many-" + std::to_string(n) + ".tvx")).string();
+    bench::LargeDataFile file(n);
+    for (int id = 0; id < n; ++id) {
+        const int mixed = int((std::int64_t(id) * 7919) % n);
+        TTavletHead head;
+        head.Name.Assign("tv" + std::to_string(mixed));
+        head.Enabled = 1;
+        head.CaseMode = 1;
+        head.UseGlobal = 1;
+        head.CategoryId = id % 10;
+        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
+                       "Notes about tavlet " + std::to_string(id), 46000.0 + mixed / 1000.0);
+    }
+    file.Write(path);
+    return path;
+}
+
+// The resident memory, once it has stopped growing, of the program started
+// on the file; -1 when it did not start.
+double SettledRssMb(Bench& b, const std::string& file) {
+    if (!b.StartOn(file)) {
+        return -1;
+    }
+    // StartOn has waited for the hook to listen and for the desktop to settle.
+    const int pid = b.TavletPid();
+    std::int64_t last = -1;
+    std::int64_t now = StatusKb(pid, "VmRSS");
+    for (int i = 0; i < 50 && now != last; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        last = now;
+        now = StatusKb(pid, "VmRSS");
+    }
+    return now < 0 ? -1 : double(now) / 1024;
+}
+
+void Memory(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    const int n = int(state.range(0));
+    const std::string file = n == 2 ? b.File() : ManyTavlets(b.Desk().Home(), n);
+    for (auto _ : state) {
+        const double mb = SettledRssMb(b, file);
+        if (mb < 0) {
+            state.SkipWithError("the program did not start on the file");
+            return;
+        }
+        state.SetIterationTime(1); // the figure is the memory, not a time
+        state.counters["rss_mb"] = mb;
+        MemoryMb()[n == 2 ? "2" : "100,000"] = mb;
+    }
+}
+// 2: the benchmarks' own file, for comparison.
+BENCHMARK(Memory)->Arg(2)->Arg(100000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
