@@ -17,16 +17,23 @@ void TCloseSequence::ShowFailure(const std::string& step, const std::string& mes
 }
 
 bool TCloseSequence::FormCloseQuery() {
+    if (querying_) {
+        // Asked again while the editor's question is open (a second signal,
+        // Terminate from the tray): the first query decides.
+        return false;
+    }
+    querying_ = true;
     Log("Start: FormCloseQuery");
     bool mayClose = true;
     try {
         Log("FormCloseQuery: Before frmEditor.FormCloseQuery");
-        mayClose = parts_->EditorMayClose();
+        mayClose = parts_->EditorMayClose(shutdownInProgress_);
         Log("FormCloseQuery: After frmEditor.FormCloseQuery");
     } catch (const std::exception& e) {
         ShowFailure("FormCloseQuery", e.what());
     }
     Log("End: FormCloseQuery");
+    querying_ = false;
     return mayClose;
 }
 

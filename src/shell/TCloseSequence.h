@@ -33,7 +33,8 @@ public:
 
     void SetParts(TClosingParts* parts) { parts_ = parts ? parts : &none_; }
 
-    // Whether the window may close; false when the editor refuses.
+    // Whether the window may close; false when the editor refuses, and while
+    // an earlier query still waits for the user's answer.
     bool FormCloseQuery();
     // Timers and hot keys off, save (unless a fatal error occurred), list
     // freed, hook released. Runs once; later calls do nothing.
@@ -70,6 +71,7 @@ private:
     bool fatal_ = false;
     bool shutdownInProgress_ = false;
     bool quittingSilently_ = false;
+    bool querying_ = false;
 };
 
 } // namespace tavlets::shell

@@ -9,9 +9,12 @@ class TClosingParts {
 public:
     virtual ~TClosingParts() = default;
 
-    // The tavlet editor, when it is the active window, may refuse (it may ask
-    // to save first).
-    virtual bool EditorMayClose() { return true; }
+    // An open tavlet editor may refuse (it asks to save first). While the
+    // desktop session ends, Cancel on its question still lets it close.
+    virtual bool EditorMayClose(bool sessionEnding) {
+        (void)sessionEnding;
+        return true;
+    }
     // The main window's own timers.
     virtual void StopTimers() {}
     // Window position, column widths and category panel width.

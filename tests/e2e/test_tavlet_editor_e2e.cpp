@@ -1,12 +1,14 @@
 // The tavlet editor and the main window of the real main program, driven
 // from the keyboard as a user drives them: the main window shown by a second
 // start, Add, the name and the replacement typed, Save, Exit, and the new
-// tavlet typed in another window; Hide, the close button and Terminate.
+// tavlet typed in another window; Hide, the close button and Terminate; the
+// editor's question when the program is ended from outside.
 
 #include "TavletDesktop.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -94,6 +96,24 @@ TEST_F(EditorOnX, ASavedTavletExpandsWhileTheEditorStaysOpen) {
     desk_.Type("x//sig");
     EXPECT_TRUE(target.WaitFor("xKind regards, Ann")) << target.Text();
     EXPECT_TRUE(desk_.ProcessShowsWindow(desk_.Tavlet()->Pid(), "Modify Keys - [sig]"));
+}
+
+// Ended from outside (here by SIGTERM, which ends the program as the end of
+// the desktop session does) while the editor holds unsaved changes, the
+// program first asks whether to save them; at the end of a session Cancel
+// still lets it close, without saving.
+TEST_F(EditorOnX, ASignalWithUnsavedChangesInTheEditorAsksBeforeTheProgramEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartAndShow());
+    Ctrl("a"); // Add Tavlet...
+    ASSERT_TRUE(WaitForFocus("Modify Keys - []*")) << desk_.FocusedWindowTitle();
+    desk_.Type("sig");
+    ASSERT_TRUE(WaitForFocus("Modify Keys - [sig]*")) << desk_.FocusedWindowTitle();
+
+    ::kill(desk_.Tavlet()->Pid(), SIGTERM);
+    ASSERT_TRUE(WaitForFocus("Confirm Save")) << desk_.FocusedWindowTitle();
+    EXPECT_EQ(desk_.Tavlet()->Wait(300), -1); // waits for the answer
+    desk_.Keyboard().Tap("Escape");           // Cancel
+    EXPECT_EQ(desk_.Tavlet()->Wait(10000), 0);
 }
 
 // The main window's own commands on the same desktop.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -24,10 +25,17 @@ namespace {
 class RecordingParts : public TClosingParts {
 public:
     explicit RecordingParts(std::vector<std::string>& calls) : calls_(calls) {}
-    bool EditorMayClose() override {
-        calls_.push_back("EditorMayClose");
+    bool EditorMayClose(bool sessionEnding) override {
+        calls_.push_back(sessionEnding ? "EditorMayClose at session end" : "EditorMayClose");
+        if (duringQuestion) {
+            const std::function<void()> action = std::move(duringQuestion);
+            duringQuestion = nullptr;
+            action();
+        }
         return editorAgrees;
     }
+    // Runs while the editor's question is open.
+    std::function<void()> duringQuestion;
     void StopTimers() override { calls_.push_back("parts.StopTimers"); }
     void SaveFormPos() override {
         calls_.push_back("SaveFormPos");
@@ -119,7 +127,7 @@ TEST_F(CloseSequenceTest, TheEditorCanRefuseAndTheSessionEndClosesThroughTheQuer
     parts_.editorAgrees = false;
     EXPECT_TRUE(close_.ShutdownQuery()); // the session may go on either way
     EXPECT_FALSE(close_.Closing());
-    EXPECT_THAT(calls, ElementsAre("CloseMainWindow", "EditorMayClose"));
+    EXPECT_THAT(calls, ElementsAre("CloseMainWindow", "EditorMayClose at session end"));
 
     parts_.editorAgrees = true;
     calls.clear();
@@ -133,6 +141,23 @@ TEST_F(CloseSequenceTest, TheEditorCanRefuseAndTheSessionEndClosesThroughTheQuer
     EXPECT_EQ(lines[1], "ShutdownQuery: before Close");
     EXPECT_EQ(lines[lines.size() - 2], "ShutdownQuery: After Close");
     EXPECT_EQ(lines.back(), "End: ShutdownQuery");
+}
+
+// A second request to close (another signal, Terminate from the tray) while
+// the editor's question is open does not ask again; the first answer decides.
+TEST_F(CloseSequenceTest, ASecondCloseWhileTheEditorAsksWaitsForTheFirstAnswer) {
+    bool secondMayClose = true;
+    parts_.duringQuestion = [&] {
+        secondMayClose = close_.FormCloseQuery();
+        close_.ShutdownQuery();
+    };
+    EXPECT_TRUE(close_.ShutdownQuery());
+    EXPECT_FALSE(secondMayClose);
+    EXPECT_THAT(calls,
+                ElementsAre("CloseMainWindow", "EditorMayClose at session end", "CloseMainWindow",
+                            "parts.StopTimers", "StopTimers", "UnregisterHotKeys", "SaveFormPos",
+                            "SaveSettings", "SaveToolbars", "FreeList", "ReleaseHook"));
+    EXPECT_TRUE(close_.Closing());
 }
 
 TEST_F(CloseSequenceTest, AFailedSaveIsShownAndTheHookIsStillReleased) {
