@@ -171,8 +171,9 @@ void TShell::DoProgActivate() {
 }
 
 void TShell::HideMainWindow() {
-    if (activating_ || !mainWindow_ || QApplication::activeModalWidget()) {
-        return; // a dialog or an activation is in progress
+    if (activating_ || !mainWindow_ || QApplication::activeModalWidget() ||
+        (keepShown_ && keepShown_())) {
+        return; // a dialog, a command or an activation is in progress
     }
     mainWindow_->hide();
 }

@@ -55,7 +55,12 @@ public:
     // The tray and hot-key part of applying the settings.
     void ApplySettings();
     void DoProgActivate();
+    // Hides the main window, except while a dialog is open or the program
+    // is busy with something the window belongs to (see SetKeepShown).
     void HideMainWindow();
+    // Whether the program has something under way that keeps the main
+    // window shown: the window's own commands, the diagnostics window.
+    void SetKeepShown(std::function<bool()> keepShown) { keepShown_ = std::move(keepShown); }
     void ToggleSuspend();
     bool Suspended() const;
     bool PlaybackIsRunning() const { return playbackRunning_; }
@@ -104,6 +109,7 @@ private:
     bool activating_ = false;
     QPointer<THintWindow> hint_;
     HotKeyRegistrar hotKeys_;
+    std::function<bool()> keepShown_;
 };
 
 } // namespace tavlets::shell

@@ -183,6 +183,8 @@ bool TTavletApp::Start() {
         return false;
     }
 
+    CountStart();
+
     platform::TSharedHookData& hook = shared_->Data();
     platform::StoreFlag(hook.LastDead, 0);
     platform::StoreFlag(hook.Suspended, 0);
@@ -196,6 +198,7 @@ bool TTavletApp::Start() {
     }
     config_->SaveSettings(0);
     CreateMainWindow();
+    window_->ListOpenFilesAsRecent();
     if (!StartEngine()) {
         return false;
     }
@@ -221,6 +224,11 @@ bool TTavletApp::Start() {
     WatchTermination();
     debugLog_->LogIt("----------------[ Starting Tavlets: " + NowText() + " ]----------------");
     return true;
+}
+
+void TTavletApp::CountStart() {
+    config_->SetInteger("Uses", config_->Integer("Uses") + 1);
+    config_->SaveSettings(config::grp::Root);
 }
 
 void TTavletApp::ImportConfiguration(const std::string& fileName) {
@@ -342,6 +350,7 @@ bool TTavletApp::StartEngine() {
         std::make_unique<TShell>(shellSettings_, engineSettings_, *services_, *playback_, *window_);
     intake_ = std::make_unique<engine::TKeyIntake>(engineSettings_, finder_, *services_, *shell_);
     shell_->AttachIntake(*intake_);
+    shell_->SetKeepShown([this] { return monitorOpen_ || (window_ && window_->KeepsShown()); });
     connect(shell_.get(), &TShell::TerminateRequested, this, &TTavletApp::CloseForReal);
     connect(shell_.get(), &TShell::DiagnosticsRequested, this, &TTavletApp::ShowDiagnostics);
     connect(shell_.get(), &TShell::ReloadRequested, this, &TTavletApp::Reload);
@@ -453,6 +462,8 @@ void TTavletApp::Reload(int wParam) {
     LoadRunSettings();
     ApplyDiagnosticsSettings();
     if (wParam != 1) {
+        // The imported settings place the window and size its columns.
+        window_->RestorePositions();
         database_->CloseAllTavletFiles();
         if (!OpenFiles({})) {
             platform::StoreFlag(shared_->Data().Suspended, 1);
@@ -461,6 +472,7 @@ void TTavletApp::Reload(int wParam) {
             QCoreApplication::exit(0);
             return;
         }
+        window_->ListOpenFilesAsRecent();
     }
     window_->ApplySettings();
     shell_->ApplySettings();

@@ -66,6 +66,8 @@ private:
     // "/IC": the configuration file goes into the preference store first.
     void ImportConfiguration(const std::string& fileName);
     void LoadRunSettings();
+    // One more start in the "Uses" counter, saved at once.
+    void CountStart();
     void ApplySwitches();
     bool OpenFiles(const std::vector<std::string>& extra);
     void RefreshFinder();

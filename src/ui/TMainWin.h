@@ -206,6 +206,14 @@ public:
     // Set while the program closes: list handlers return at once and the
     // refresh timer stops.
     void SetClosing(bool closing);
+    // Whether a command of the window is under way (the editor, the About
+    // box, Find, a file or configuration command, a question of its own):
+    // the window is not to be hidden meanwhile.
+    bool KeepsShown() const { return activities_ > 0; }
+    // Puts every open file that exists on the recently used list, saves the
+    // list and fills the Reopen menu again (at start and after the files
+    // were opened again).
+    void ListOpenFilesAsRecent();
 
     // Shared files: the one-minute refresh timer runs while "Network Mode"
     // and "Auto Sync" are both on (at start and after the settings change).
@@ -292,6 +300,7 @@ private:
     int printers_ = 0;
     bool closing_ = false;
     bool backupRunning_ = false; // a second run asked for meanwhile is dropped
+    int activities_ = 0; // commands under way
     TListFind listFind_;
     // How the current file's rows were last sorted here.
     struct SortedState {

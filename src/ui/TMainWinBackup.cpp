@@ -1,5 +1,6 @@
 // TMainWin: the Backup and Restore commands.
 
+#include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TfrmBackingUp.h"
 
@@ -22,6 +23,7 @@ std::string NameOf(const std::string& path) {
 } // namespace
 
 void TMainWin::BackupAllFiles(bool atStart) {
+    const TActivityScope activity(activities_);
     if (closing_ || backupRunning_) {
         return;
     }
@@ -38,6 +40,7 @@ void TMainWin::BackupAllFiles(bool atStart) {
 }
 
 bool TMainWin::BackupCurrentFile() {
+    const TActivityScope activity(activities_);
     if (closing_ || backupRunning_) {
         return false;
     }
@@ -53,6 +56,7 @@ bool TMainWin::BackupCurrentFile() {
 }
 
 void TMainWin::RestoreFile() {
+    const TActivityScope activity(activities_);
     const std::string current = CurrentFile();
     if (current.empty() || closing_) {
         return;

@@ -2,6 +2,7 @@
 // recently used file list.
 
 #include "RecentFiles.h"
+#include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TfrmOpen.h"
 
@@ -112,6 +113,7 @@ void TMainWin::OpenChosen(const TFileChoice& choice) {
 }
 
 void TMainWin::NewFile() {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseMode || ctx_.BrowseAllMode) {
         return;
     }
@@ -126,6 +128,7 @@ void TMainWin::NewFile() {
 }
 
 void TMainWin::OpenFile() {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseAllMode) {
         return;
     }
@@ -137,6 +140,7 @@ void TMainWin::OpenFile() {
 }
 
 void TMainWin::Reopen(const std::string& picked) {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseAllMode || picked.empty()) {
         return;
     }
@@ -175,6 +179,7 @@ void TMainWin::Reopen(const std::string& picked) {
 }
 
 void TMainWin::CloseFile() {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseAllMode || ctx_.Database.FileCount() < 2) {
         return;
     }
@@ -186,6 +191,19 @@ void TMainWin::CloseFile() {
     SaveFileSettings();
     EnableDisable();
     emit FilesChanged();
+}
+
+void TMainWin::ListOpenFilesAsRecent() {
+    std::vector<std::string> open;
+    ctx_.Database.GetOpenFileNames(open);
+    platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
+    for (const std::string& path : open) {
+        if (files.Exists(path)) {
+            AddToMru(ctx_.Config.MruList(), path);
+        }
+    }
+    ctx_.Config.SaveSettings(config::grp::Mru);
+    FillReopenMenu();
 }
 
 void TMainWin::FillReopenMenu() {

@@ -1,6 +1,7 @@
 // The main window's help commands: the help viewer at its topics, the About
 // box, and the maker's web pages.
 
+#include "TActivityScope.h"
 #include "TMainWin.h"
 
 #include "QuickStartAtStart.h"
@@ -58,6 +59,7 @@ void TMainWin::Tutorial() {
 }
 
 void TMainWin::About() {
+    const TActivityScope activity(activities_);
     TAboutBox box(RunningVersion(ctx_.ProgramVersion), this);
     box.exec();
 }

@@ -1,6 +1,7 @@
 // The main window's part in sharing files: the automatic network mode and the
 // periodic refresh of the current file.
 
+#include "TActivityScope.h"
 #include "TMainWin.h"
 
 #include "config/Globals.h"
@@ -47,6 +48,7 @@ void TMainWin::ApplyNetworkSettings() {
 }
 
 bool TMainWin::SyncTick() {
+    const TActivityScope activity(activities_);
     if (closing_) {
         return false;
     }

@@ -1,5 +1,6 @@
 // The main window's tavlet list and the commands on its rows.
 
+#include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TTavletDragData.h"
 #include "TWaitCursor.h"
@@ -93,6 +94,7 @@ void TMainWin::SetCurrent(const std::string& file, std::int32_t category) {
 }
 
 void TMainWin::AddTavlet() {
+    const TActivityScope activity(activities_);
     if (closing_ || !Editable() || !openNew_) {
         return;
     }
@@ -114,6 +116,7 @@ void TMainWin::AddTavlet() {
 }
 
 void TMainWin::EditTavlet() {
+    const TActivityScope activity(activities_);
     if (closing_ || !fileWritable_ || ctx_.BrowseMode || ctx_.BrowseAllMode) {
         return;
     }
@@ -161,6 +164,7 @@ std::vector<TMainWin::RowTavlet> TMainWin::SelectedTavlets() const {
 }
 
 void TMainWin::DeleteSelected(bool fromMenu) {
+    const TActivityScope activity(activities_);
     if (closing_ || !fileWritable_) {
         return;
     }
@@ -218,6 +222,7 @@ void TMainWin::DeleteSelected(bool fromMenu) {
 }
 
 void TMainWin::ToggleEnabled() {
+    const TActivityScope activity(activities_);
     if (closing_ || !fileWritable_) {
         return;
     }
@@ -292,6 +297,7 @@ void TMainWin::SortByColumn(int column) {
 }
 
 void TMainWin::ShowFind() {
+    const TActivityScope activity(activities_);
     TfrmFindReplace::Execute(this, TFindMode::Main, ctx_.Config,
                              [this](const QString& text, bool matchCase) {
                                  SetFindText(text.toStdString(), matchCase);

@@ -1,6 +1,7 @@
 // The main window's Tools commands on the whole program: the configuration
 // file written and read, and the defaults tool started.
 
+#include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TWaitCursor.h"
 
@@ -30,6 +31,7 @@ config::TConfigFile TMainWin::ConfigurationFile() {
 }
 
 void TMainWin::ImportConfiguration() {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseAllMode) {
         return;
     }
@@ -48,6 +50,7 @@ void TMainWin::ImportConfiguration() {
 }
 
 void TMainWin::ExportConfiguration() {
+    const TActivityScope activity(activities_);
     FileChoice choice;
     choice.caption = "Export Program Settings";
     choice.filter = kConfigFilter;
@@ -66,6 +69,7 @@ void TMainWin::ExportConfiguration() {
 }
 
 void TMainWin::RestoreDefaults() {
+    const TActivityScope activity(activities_);
     if (ctx_.BrowseAllMode) {
         return;
     }

@@ -111,8 +111,13 @@ std::optional<TTavletOptions> TfrmTavletSettings::Execute(QWidget* parent,
 
 bool TfrmTavletSettings::Execute(QWidget* parent, TTavletHead& head,
                                  const TGlobalTavletSettings& global) {
-    const auto options = Execute(parent, TTavletOptions::Shown(head, global), global);
-    if (!options) {
+    const TTavletOptions shown = TTavletOptions::Shown(head, global);
+    const auto options = Execute(parent, shown, global);
+    // OK on what was shown leaves the head alone: the dialog shows some
+    // values other than the stored ones (a case mode outside 1..3 as none,
+    // the global values while the tavlet follows them), and writing those
+    // back would mark the tavlet changed when the user changed nothing.
+    if (!options || *options == shown) {
         return false;
     }
     const TTavletHead before = head;

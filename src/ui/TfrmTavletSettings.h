@@ -26,8 +26,9 @@ public:
     // The options confirmed with OK; nothing on Cancel.
     static std::optional<TTavletOptions> Execute(QWidget* parent, const TTavletOptions& shown,
                                                  const TGlobalTavletSettings& global);
-    // For the editor: shows the head's settings and, on OK, writes them into
-    // the head. True when the head changed byte by byte.
+    // For the editor: shows the head's settings and, on OK with anything
+    // changed, writes them all into the head. True when the head changed
+    // byte by byte.
     static bool Execute(QWidget* parent, TTavletHead& head, const TGlobalTavletSettings& global);
 
     TTavletOptions Options() const;

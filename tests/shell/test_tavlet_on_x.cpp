@@ -1,8 +1,12 @@
 // The real main program on a private X server: a configuration imported at
-// start, the order of closing when the session ends (SIGTERM), and files handed
-// over by a second start.
+// start, the order of closing when the session ends (SIGTERM), files handed
+// over by a second start, the start counter and recent files, and the reload
+// after an import.
 
 #include "../e2e/TavletDesktop.h"
+
+#include "platform/HookMessages.h"
+#include "platform/x11/HookMessageSender.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,6 +49,16 @@ protected:
 
     std::string Log() const { return (home_ / "Documents/TavletsDebug.log").string(); }
     std::string Hive() const { return ReadFile((home_ / "user.reg").string()); }
+    // The values of one key of the user's hive (the key's last name), as text.
+    std::string HiveKey(const std::string& name) const {
+        const std::string hive = Hive();
+        const std::size_t at = hive.find("\\" + name + "]\n");
+        if (at == std::string::npos) {
+            return {};
+        }
+        const std::size_t end = hive.find("\n[", at);
+        return hive.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
     bool Started() const { return WaitForText(Log(), "]----------------", 10000); }
     // Starts the main program and waits until it has logged its start.
     bool Start(const std::vector<std::string>& args) {
@@ -117,6 +131,38 @@ TEST_F(TavletShellOnX, ASecondStartHandsItsFilesToTheFirst) {
     // The first opened b.tvx and kept it in its list; "/SOL" of the second was not applied.
     EXPECT_THAT(Hive(), HasSubstr("b.tvx"));
     EXPECT_THAT(Hive(), HasSubstr("\"Solitary Usage\"=dword:00000000"));
+}
+
+// Every start is counted in "Uses", and the files it opened go on the
+// recently used list (saved at once, before any close).
+TEST_F(TavletShellOnX, AStartIsCountedAndItsFilesListedAsRecent) {
+    const std::string a = (home_ / "a.tvx").string();
+    for (const char* uses : {"\"Uses\"=dword:00000001", "\"Uses\"=dword:00000002"}) {
+        ASSERT_TRUE(Start({"/HIDE", "/F", a}));
+        EXPECT_THAT(Hive(), HasSubstr(uses));
+        EXPECT_THAT(HiveKey("MRU"), HasSubstr("=\"" + a + "\""));
+        Terminate();
+        ASSERT_EQ(desk_.Tavlet()->Wait(10000), 0);
+    }
+}
+
+// A reload after a configuration import (WParam 2) places the window and
+// sizes the list's columns and the category panel as the settings now say;
+// the program then saves them so at its close.
+TEST_F(TavletShellOnX, AReloadAfterAnImportRestoresTheColumnsAndThePanel) {
+    ASSERT_TRUE(desk_.Set("Col 2", "200"));
+    ASSERT_TRUE(desk_.Set("Categories Width", "150"));
+    ASSERT_TRUE(Start({"/SHOW", "/F", (home_ / "a.tvx").string()}));
+    // The imported settings, as an import leaves them in the store.
+    ASSERT_TRUE(desk_.Set("Col 2", "90"));
+    ASSERT_TRUE(desk_.Set("Categories Width", "220"));
+    ASSERT_TRUE(tavlets::platform::x11::SendHookMessage(desk_.Hook().hMain,
+                                                        {tavlets::platform::UM_RELOAD, 2, 0}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Terminate();
+    ASSERT_EQ(desk_.Tavlet()->Wait(10000), 0);
+    EXPECT_THAT(Hive(), HasSubstr("\"Col 2\"=dword:0000005a"));
+    EXPECT_THAT(Hive(), HasSubstr("\"Categories Width\"=dword:000000dc"));
 }
 
 } // namespace

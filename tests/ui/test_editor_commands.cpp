@@ -197,6 +197,56 @@ TEST_F(EditorTest, TavletSettingsChangedInOptionsAreSavedAndUnchangedOnesLeaveIt
     EXPECT_FALSE(e.Modified());
 }
 
+// OK on the settings as shown leaves the tavlet as it was, also where the
+// dialog shows other values than the stored ones: a case mode outside 1..3
+// (shown as none) and a tavlet that follows the global settings (shown with
+// the global values).
+TEST_F(EditorTest, OkWithoutChangesInOptionsLeavesAStoredTavletUnmodified) {
+    config->SetInteger("Case Sensitive", 2);
+    config->SetBoolean("No Remove", true);
+    struct Case {
+        const char* what;
+        std::uint8_t useGlobal;
+        std::uint16_t caseMode;
+    };
+    const Case cases[] = {{"its own settings with case mode 0", 0, 0},
+                          {"its own settings with case mode 7", 0, 7},
+                          {"the global settings, its own case mode 1", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTavletHead head{};
+        head.Name.Assign(std::string("t") + c.what[0] + std::to_string(c.caseMode));
+        head.Enabled = 1;
+        head.UseGlobal = c.useGlobal;
+        head.CaseMode = c.caseMode;
+        head.CategoryId = -1;
+        const std::int32_t id =
+            database->SaveTavlet(config->Text("Current File"), -1, "", "text", head);
+        ASSERT_GE(id, 0);
+        TfrmEditor& e = EditEditor(id);
+        ASSERT_FALSE(e.Modified());
+
+        WorkNextDialog<ui::TfrmTavletSettings>(DialogEnd::Ok, [](ui::TfrmTavletSettings&) {});
+        e.Action(EditorCommand::Options)->trigger();
+        EXPECT_FALSE(e.Modified());
+        EXPECT_EQ(e.Head().CaseMode, c.caseMode);
+        EXPECT_FALSE(Caption().endsWith(QLatin1Char('*'))) << Caption().toStdString();
+
+        // A real change is still taken, with the values shown beside it.
+        WorkNextDialog<ui::TfrmTavletSettings>(DialogEnd::Ok, [](ui::TfrmTavletSettings& d) {
+            d.rbCustom->setChecked(true);
+            d.rbCaseFirst->setChecked(true);
+        });
+        e.Action(EditorCommand::Options)->trigger();
+        EXPECT_TRUE(e.Modified());
+        EXPECT_EQ(e.Head().UseGlobal, 0);
+        EXPECT_EQ(e.Head().CaseMode, 1);
+        editor->SetModified(false);
+        editor->close();
+        editor.reset();
+    }
+}
+
 // Replace Word gets the name as it stands in the box, unsaved; its word fills
 // a replacement of blanks only, its forms go into the tavlet and are saved.
 // The suffix notice goes through the program's notice box, and once the user

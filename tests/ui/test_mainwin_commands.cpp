@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <gmock/gmock.h>
+
 namespace tavlets::testing {
 namespace {
 
@@ -396,6 +398,86 @@ TEST_F(MainWinInShellTest, HideHidesTheWindowUnlessTheFindDialogIsOpen) {
     FileMenuItem(w, "&Hide")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(prompt.Asked().empty());
+}
+
+// Each command of the window keeps it shown while it runs: the program losing
+// the focus with an activation key set (which hides the window otherwise)
+// does nothing until the command is over, also at moments when no dialog of
+// it is open. Afterwards the same hides the window again.
+TEST_F(MainWinInShellTest, TheWindowStaysShownWhileAnyOfItsCommandsRuns) {
+    OpenFiles({"one.tvx"});
+    AddTavlet("a");
+    ActingPrompt acting(prompt);
+    ui::TMainWin& w = MakeWindow(false, false, nullptr, &acting);
+    Connect(w);
+    shellSettings.ProgHotKey = 1;
+    shell->SetKeepShown([&w] { return w.KeepsShown(); });
+
+    std::vector<std::string> hidden;
+    const auto tryToHide = [&](const char* during) {
+        return [&, during] {
+            shell->ApplicationActivated(false);
+            if (!w.isVisible()) {
+                hidden.push_back(during);
+                w.show();
+            }
+        };
+    };
+    // The editor as the program opens it: the window's part runs around it.
+    w.SetEditor([&](std::int32_t) { tryToHide("the editor")(); },
+                [&](std::int32_t) { tryToHide("the editor")(); });
+
+    struct Case {
+        const char* what;
+        MainCommand command;
+        std::function<void()> script; // the answers the command gets
+    };
+    const Case cases[] = {
+        {"Add Tavlet", MainCommand::Add, [] {}},
+        {"Delete Tavlet", MainCommand::Delete,
+         [&] {
+             SelectRows({0});
+             prompt.ScriptAnswer(PromptAnswer::No);
+             acting.DuringNextQuestion = tryToHide("the delete question");
+         }},
+        {"Open File", MainCommand::OpenFile,
+         [&] {
+             config->SetBoolean("Use Advanced File Dialog", false);
+             prompt.ScriptFile(std::nullopt);
+             acting.DuringNextQuestion = tryToHide("the file chooser");
+         }},
+        {"Restore", MainCommand::Restore,
+         [&] {
+             prompt.ScriptFile(std::nullopt);
+             acting.DuringNextQuestion = tryToHide("the restore's file chooser");
+         }},
+        {"Import Program Configuration", MainCommand::ImportConfiguration,
+         [&] {
+             prompt.ScriptFile(std::nullopt);
+             acting.DuringNextQuestion = tryToHide("the import's file chooser");
+         }},
+        {"Export Program Configuration", MainCommand::ExportConfiguration,
+         [&] {
+             prompt.ScriptFile(std::nullopt);
+             acting.DuringNextQuestion = tryToHide("the export's file chooser");
+         }},
+        {"About", MainCommand::About,
+         [&] {
+             WorkNextDialog<QDialog>(DialogEnd::Cancel, [&](QDialog&) { tryToHide("About")(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.script();
+        w.Action(c.command)->trigger();
+        EXPECT_THAT(hidden, ::testing::IsEmpty());
+        hidden.clear();
+        EXPECT_TRUE(prompt.AllAnswersUsed());
+        EXPECT_FALSE(w.KeepsShown());
+        ASSERT_TRUE(w.isVisible());
+    }
+    shell->ApplicationActivated(false);
+    EXPECT_FALSE(w.isVisible());
 }
 
 } // namespace
