@@ -18,6 +18,8 @@ PACKAGES=(
     libicu-dev
     # the configuration file (XML); CRC-32 of the data files' change journal
     libxml2-dev zlib1g-dev
+    # spell checking: the engine and the American and British dictionaries
+    libhunspell-dev hunspell-en-us hunspell-en-gb
     # printer list (CUPS destinations)
     libcups2-dev
     # X11 key sender, hook library, hot keys, and their tests under Xvfb
