@@ -25,8 +25,9 @@ PACKAGES=(
     # X11 key sender, hook library, hot keys, and their tests under Xvfb
     libx11-dev libx11-xcb-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev
     libxcb1-dev libxcb-record0-dev xvfb xauth x11-xkb-utils x11-xserver-utils xkb-data xdotool openbox
-    # the end-to-end tests: a notification area for the tray icon, the clipboard read back
-    trayer xclip
+    # the end-to-end tests: a notification area for the tray icon, the clipboard read back,
+    # and real applications to type into (a terminal, a GTK 3 editor)
+    trayer xclip xterm mousepad
 )
 
 SUDO=()

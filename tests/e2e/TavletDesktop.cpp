@@ -222,6 +222,19 @@ bool TavletDesktop::WaitPlaybackOver(int timeoutMs) {
     return WaitUntil([&] { return platform::LoadFlag(Hook().InUse) == 0; }, timeoutMs);
 }
 
+bool TavletDesktop::WaitQuiet(int quietMs, int timeoutMs) {
+    auto quietSince = std::chrono::steady_clock::now();
+    return WaitUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (platform::LoadFlag(Hook().InUse) != 0 || shared_->Area().Injected.Pending() != 0) {
+                quietSince = now;
+            }
+            return now - quietSince >= std::chrono::milliseconds(quietMs);
+        },
+        timeoutMs);
+}
+
 void TavletDesktop::Type(const std::string& text, int gapMs) {
     for (char c : text) {
         std::string sym(1, c);

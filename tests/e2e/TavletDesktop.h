@@ -64,6 +64,10 @@ public:
     static bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
     // Until the program is idle: no playback and no erasing.
     bool WaitPlaybackOver(int timeoutMs = 10000);
+    // Until the program has been idle and every key it typed has come back
+    // through the hook, for quietMs on end: what follows a playback (the
+    // retyped suffix key) has been sent too.
+    bool WaitQuiet(int quietMs = 50, int timeoutMs = 10000);
 
     // Types letters (capitals with Shift), digits, spaces and the punctuation
     // of the current layout's base level key by key, as a user does.

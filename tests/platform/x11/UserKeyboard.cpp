@@ -4,6 +4,9 @@
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tavlets::testing {
 
 UserKeyboard::UserKeyboard() : display_(XOpenDisplay(nullptr)) {}
@@ -54,6 +57,17 @@ void UserKeyboard::Tap(const std::string& keysym, bool shift, bool ctrl, bool al
     if (shift) {
         Key("Shift_L", false);
     }
+    XSync(display_, False);
+}
+
+void UserKeyboard::Hold(const std::string& keysym, int ms) {
+    if (!display_) {
+        return;
+    }
+    Key(keysym, true);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    Key(keysym, false);
     XSync(display_, False);
 }
 

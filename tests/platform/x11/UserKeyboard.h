@@ -25,6 +25,9 @@ public:
     // Presses and releases the key of the keysym name ("a", "Escape",
     // "dead_acute"), with the modifiers held around it.
     void Tap(const std::string& keysym, bool shift = false, bool ctrl = false, bool alt = false);
+    // Presses the key of the keysym name, keeps it down for ms milliseconds,
+    // as a person holds a key, and lets it go.
+    void Hold(const std::string& keysym, int ms);
     void Click();
     // Gives the input focus to a window (as clicking into it would).
     void Focus(unsigned long window);

@@ -1,0 +1,142 @@
+// The real main program typing into real applications on a desktop with a
+// window manager: a terminal (xterm running cat) and a GTK 3 editor
+// (mousepad), by keyboard and through the clipboard, in suffix mode with the
+// suffix key typed again. The user holds the space that completes the
+// abbreviation for 100 ms, as people do: the playback runs while it is down.
+
+#include "TavletDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace tavlets::testing;
+
+namespace {
+
+const std::string Replacement = "Best regards, Ann and Bob";
+// What the window holds in the end: "x sig" typed, the space held.
+const std::string Want = "x " + Replacement + " ";
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) {
+            out.append(buf, n);
+        }
+        pclose(p);
+    }
+    return out;
+}
+
+// What a terminal's input shows once its erase characters have done their work.
+std::string Erased(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\x7f' || c == '\b') {
+            if (!out.empty()) {
+                out.pop_back();
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class RealApps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desk_.Running());
+        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+        ASSERT_TRUE(WaitForWindowManager(10000));
+        // GTK keeps its settings in memory: there is no session bus here.
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ASSERT_TRUE(desk_.Add(file_, "sig", Replacement));
+        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
+        ASSERT_TRUE(desk_.Set("Retype", "1"));
+    }
+
+    // Keyboard ("Execution" 1) or clipboard ("Execution" 0) playback.
+    void StartTavlet(bool clipboard) {
+        desk_.StopTavlet();
+        ASSERT_TRUE(desk_.Set("Execution", clipboard ? "0" : "1"));
+        ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+    }
+
+    bool WaitForFocus(const std::string& titlePart) {
+        return TavletDesktop::WaitUntil(
+            [&] { return desk_.FocusedWindowTitle().find(titlePart) != std::string::npos; }, 15000);
+    }
+
+    // "x sig", then the space held for 100 ms; then until the program has
+    // typed the suffix key again.
+    void TypeAbbreviation() {
+        desk_.Type("x sig", 20);
+        desk_.Keyboard().Hold("space", 100);
+        ASSERT_TRUE(desk_.WaitQuiet());
+    }
+
+    void ExpectPastedTextStaysOnTheClipboard(bool primaryToo) {
+        EXPECT_EQ(Capture("xclip -o -selection clipboard"), Replacement);
+        if (primaryToo) {
+            EXPECT_EQ(Capture("xclip -o -selection primary"), Replacement);
+        }
+    }
+
+    TavletDesktop desk_;
+    std::unique_ptr<ChildProcess> wm_;
+    const std::string file_ = (desk_.Home() / "mine.tvx").string();
+};
+
+// cat reads the terminal byte by byte (no line editing), so what arrived
+// shows at once; the backspaces of the erase arrive as erase characters.
+TEST_F(RealApps, XtermRunningCat) {
+    for (bool clipboard : {false, true}) {
+        SCOPED_TRACE(clipboard ? "clipboard" : "keyboard");
+        ASSERT_NO_FATAL_FAILURE(StartTavlet(clipboard));
+        const std::string out =
+            (desk_.Home() / (clipboard ? "xterm-clipboard.txt" : "xterm-keys.txt")).string();
+        ChildProcess xterm({"xterm", "-T", "Tavlet Terminal", "-e", "sh", "-c",
+                            "stty -icanon min 1 time 0; exec cat > '" + out + "'"},
+                           out + ".log");
+        ASSERT_TRUE(WaitForFile(out, 15000));
+        ASSERT_TRUE(WaitForFocus("Tavlet Terminal")) << desk_.FocusedWindowTitle();
+        ASSERT_NO_FATAL_FAILURE(TypeAbbreviation());
+        EXPECT_TRUE(TavletDesktop::WaitUntil([&] { return Erased(ReadFile(out)) == Want; }, 5000))
+            << '"' << Erased(ReadFile(out)) << '"';
+        if (clipboard) {
+            ExpectPastedTextStaysOnTheClipboard(true);
+        }
+    }
+}
+
+// mousepad saves its buffer on Ctrl+S; saved until the file holds what is
+// wanted or the time is up, as GTK may take its keys later than they came.
+TEST_F(RealApps, MousepadOnGtk3) {
+    for (bool clipboard : {false, true}) {
+        SCOPED_TRACE(clipboard ? "clipboard" : "keyboard");
+        ASSERT_NO_FATAL_FAILURE(StartTavlet(clipboard));
+        const std::string name = clipboard ? "mousepad-clipboard.txt" : "mousepad-keys.txt";
+        const std::string out = (desk_.Home() / name).string();
+        ChildProcess mousepad({"mousepad", out}, out + ".log");
+        ASSERT_TRUE(WaitForFocus(name)) << desk_.FocusedWindowTitle();
+        ASSERT_NO_FATAL_FAILURE(TypeAbbreviation());
+        const bool saved = TavletDesktop::WaitUntil(
+            [&] {
+                desk_.Keyboard().Tap("s", false, true);
+                return WaitForFileContent(out, Want, 1000);
+            },
+            10000);
+        EXPECT_TRUE(saved) << '"' << ReadFile(out) << '"';
+        if (clipboard) {
+            ExpectPastedTextStaysOnTheClipboard(false);
+        }
+    }
+}
+
+} // namespace
