@@ -10,8 +10,8 @@ namespace tavlets::spell {
 
 std::vector<std::string> DictionaryFolders() {
     std::vector<std::string> folders;
-    if (const char* extra = std::getenv("TAVLETS_HUNSPELL_PATH"); extra && *extra) {
-        std::string list = extra;
+    if (const char* own = std::getenv("TAVLETS_HUNSPELL_PATH"); own && *own) {
+        const std::string list = own;
         std::size_t at = 0;
         while (at <= list.size()) {
             const std::size_t colon = std::min(list.find(':', at), list.size());
@@ -20,9 +20,9 @@ std::vector<std::string> DictionaryFolders() {
             }
             at = colon + 1;
         }
+        return folders;
     }
-    folders.insert(folders.end(), {"/usr/share/hunspell", "/usr/share/myspell/dicts"});
-    return folders;
+    return {"/usr/share/hunspell", "/usr/share/myspell/dicts"};
 }
 
 std::vector<Dictionary> FindDictionaries(platform::FileSystem& files,

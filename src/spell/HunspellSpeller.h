@@ -26,8 +26,8 @@ struct Dictionary {
 // Every dictionary (a .aff with its .dic) in the folders, sorted by name.
 std::vector<Dictionary> FindDictionaries(platform::FileSystem& files,
                                          const std::vector<std::string>& folders);
-// Where the system keeps its dictionaries ($TAVLETS_HUNSPELL_PATH first, a
-// list of folders separated by ':', for trials).
+// Where the system keeps its dictionaries; $TAVLETS_HUNSPELL_PATH, folders
+// separated by ':', takes their place (tests, trials).
 std::vector<std::string> DictionaryFolders();
 
 class HunspellSpeller : public Speller {

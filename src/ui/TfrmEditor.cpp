@@ -162,7 +162,6 @@ void TfrmEditor::BuildActions() {
                                                           {C::AlignRight, "Align Right"}};
         MakeAction(c, captions.at(c))->setCheckable(true);
     }
-    MarkComing(C::SpellCheck, "Spell checking comes later");
 }
 
 void TfrmEditor::BuildMenus() {

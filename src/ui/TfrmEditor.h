@@ -124,6 +124,8 @@ public:
     void RunSymbols();
     void RunDateTime();
     void RunDelay();
+    // Spell Check over the replacement box.
+    void RunSpellCheck();
     void RunWaitForKeypress();
     void RunReplaceWord();
     void RunScope();

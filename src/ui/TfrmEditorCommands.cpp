@@ -1,7 +1,10 @@
 // The editor's command dialogs: tags inserted at the caret, and the per-tavlet
 // settings, Replace Word and scope kept with the tavlet until it is saved.
 
+#include "TSpellCheck.h"
+
 #include "TfrmEditor.h"
+#include "store/TDatabase.h"
 
 #include "TTavletOptions.h"
 #include "TfrmDateTime.h"
@@ -46,6 +49,7 @@ void TfrmEditor::ConnectDialogCommands() {
     connect(Action(C::Symbols), &QAction::triggered, this, &TfrmEditor::RunSymbols);
     connect(Action(C::DateTime), &QAction::triggered, this, &TfrmEditor::RunDateTime);
     connect(Action(C::Delay), &QAction::triggered, this, &TfrmEditor::RunDelay);
+    connect(Action(C::SpellCheck), &QAction::triggered, this, &TfrmEditor::RunSpellCheck);
     connect(Action(C::WaitForKeypress), &QAction::triggered, this, &TfrmEditor::RunWaitForKeypress);
     connect(btnReplaceWord, &QPushButton::clicked, this, &TfrmEditor::RunReplaceWord);
     connect(btnScope, &QPushButton::clicked, this, &TfrmEditor::RunScope);
@@ -77,6 +81,13 @@ void TfrmEditor::RunDateTime() {
     const engine::TFormatSettings fs = engine::IcuFormatSettings(engine::SystemLocaleName());
     if (const auto text = TfrmDateTime::Execute(this, ctx_.Prompt, fs)) {
         InsertTag(QString::fromStdString(*text));
+    }
+}
+
+void TfrmEditor::RunSpellCheck() {
+    TSpellCheck check(ctx_.Config, ctx_.Database.Files(), ctx_.Prompt);
+    if (check.Run(this, *mmKeys)) {
+        SetModified(true);
     }
 }
 

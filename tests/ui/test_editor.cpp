@@ -257,7 +257,7 @@ TEST_F(EditorTest, ARichTavletMadeInTheEditorComesBackUnchangedAfterOpenAndSave)
     EXPECT_EQ(Load(id).text, first.text);
 }
 
-TEST_F(EditorTest, MenusAndToolbarFollowTheirOrderAndOnlySpellCheckIsDisabled) {
+TEST_F(EditorTest, MenusAndToolbarFollowTheirOrderAndEveryCommandIsEnabled) {
     TfrmEditor& e = NewEditor();
     std::vector<std::string> menus;
     for (QAction* menu : e.menuBar()->actions()) {
@@ -281,9 +281,9 @@ TEST_F(EditorTest, MenusAndToolbarFollowTheirOrderAndOnlySpellCheckIsDisabled) {
     }
     EXPECT_EQ(toolbar, "&Save | Save and C&lose | &Print... | Cu&t &Copy &Paste &Undo | &Options "
                        "| Spell &Check ");
-    EXPECT_FALSE(e.Action(EditorCommand::SpellCheck)->isEnabled());
-    for (EditorCommand c : {EditorCommand::Options, EditorCommand::Symbols, EditorCommand::DateTime,
-                            EditorCommand::Delay, EditorCommand::WaitForKeypress}) {
+    for (EditorCommand c :
+         {EditorCommand::SpellCheck, EditorCommand::Options, EditorCommand::Symbols,
+          EditorCommand::DateTime, EditorCommand::Delay, EditorCommand::WaitForKeypress}) {
         EXPECT_TRUE(e.Action(c)->isEnabled());
     }
     EXPECT_TRUE(e.btnReplaceWord->isEnabled());

@@ -1,0 +1,148 @@
+// The editor's spell check over a replacement box, with a tiny dictionary of
+// the tests' own: the questions, changes that keep the formatting, the word
+// lists, and the dialog's look for a word without suggestions.
+
+#include "MainWinFixture.h"
+
+#include "TSpellCheck.h"
+#include "TfrmSuggest.h"
+
+#include "spell/WordList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <cstdlib>
+
+namespace tavlets::testing {
+namespace {
+
+using ui::SuggestAnswer;
+
+class SpellCheckTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        ::setenv("TAVLETS_HUNSPELL_PATH", SPELL_FIXTURES, 1);
+        config->SetBoolean("American", true);
+        config->SetText("American Include", dir.Path("words/incl.tlx"));
+        config->SetText("American Exclude", dir.Path("words/excl.tlx"));
+    }
+    void TearDown() override {
+        ::unsetenv("TAVLETS_HUNSPELL_PATH");
+        MainWinTest::TearDown();
+    }
+
+    // Answers in turn, noting each word asked about.
+    ui::TSpellCheck::Asker
+    Script(std::vector<std::function<SuggestAnswer(ui::TfrmSuggest&)>> answers) {
+        return [this, answers](ui::TfrmSuggest& dialog, const std::string& word,
+                               const std::vector<std::string>& suggestions) {
+            asked.push_back(word);
+            dialog.Ask(word, suggestions);
+            return asked.size() <= answers.size() ? answers[asked.size() - 1](dialog)
+                                                  : SuggestAnswer::Cancel;
+        };
+    }
+
+    std::vector<std::string> asked;
+};
+
+TEST_F(SpellCheckTest, ChangesKeepTheFormattingAndAddedWordsPassNextTime) {
+    QTextEdit box;
+    box.setHtml(QStringLiteral("<b>Helo</b> world<TAB> wrld, kind <i>regards</i> "
+                               "&lt;DT:dddd&gt; 2nd"));
+    ui::TSpellCheck check(*config, files, prompt);
+    const bool changed =
+        check.Run(nullptr, box,
+                  Script({[](ui::TfrmSuggest& d) {
+                              EXPECT_EQ(d.edtChange->text(), QStringLiteral("Hello"));
+                              return SuggestAnswer::Change;
+                          },
+                          [](ui::TfrmSuggest& d) {
+                              d.cmbxDict->setCurrentIndex(0); // the include list
+                              return SuggestAnswer::Add;
+                          }}));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Helo", "wrld"}));
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("Hello world wrld, kind regards <DT:dddd> 2nd"));
+    QTextCursor at(box.document());
+    at.setPosition(2);
+    EXPECT_TRUE(at.charFormat().font().bold());
+    EXPECT_EQ(spell::ReadWordList(files, dir.Path("words/incl.tlx")).words,
+              (std::vector<std::string>{"wrld"}));
+    EXPECT_EQ(prompt.Asked().back().text, "Spell Check Complete.");
+
+    // The next check asks about nothing.
+    asked.clear();
+    EXPECT_FALSE(check.Run(nullptr, box, Script({})));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(prompt.Asked().back().text, "Spell Check Complete.");
+}
+
+TEST_F(SpellCheckTest, CancelKeepsTheTextAndExcludedWordsAreAlwaysAsked) {
+    std::filesystem::create_directories(dir.Path("words"));
+    platform::FileError error;
+    ASSERT_TRUE(spell::WriteWordList(files, dir.Path("words/excl.tlx"), {"world"}, error));
+    QTextEdit box;
+    box.setPlainText(QStringLiteral("hello world qqqz"));
+    ui::TSpellCheck check(*config, files, prompt);
+    EXPECT_FALSE(
+        check.Run(nullptr, box, Script({[](ui::TfrmSuggest&) { return SuggestAnswer::Cancel; }})));
+    EXPECT_EQ(asked, (std::vector<std::string>{"world"}));
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("hello world qqqz"));
+    EXPECT_EQ(prompt.Asked().back().text, "Spell Check Complete.");
+
+    asked.clear();
+    check.Run(nullptr, box,
+              Script({[](ui::TfrmSuggest&) { return SuggestAnswer::Ignore; },
+                      [](ui::TfrmSuggest& d) {
+                          d.cmbxDict->setCurrentIndex(1); // the exclude list
+                          return SuggestAnswer::Add;
+                      }}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"world", "qqqz"}));
+    EXPECT_EQ(spell::ReadWordList(files, dir.Path("words/excl.tlx")).words,
+              (std::vector<std::string>{"world", "qqqz"}));
+}
+
+TEST_F(SpellCheckTest, TheDialogOffersTheSuggestionsOrNone) {
+    ui::TfrmSuggest dialog(nullptr, {"incl.tlx", "excl.tlx"});
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Suggestions"));
+    EXPECT_EQ(dialog.cmbxDict->currentText(), QStringLiteral("incl.tlx"));
+    dialog.Ask("qqqzzzxx", {});
+    ASSERT_EQ(dialog.lbxSugg->count(), 1);
+    EXPECT_EQ(dialog.lbxSugg->item(0)->text(), QStringLiteral("No Suggestions"));
+    EXPECT_FALSE(dialog.lbxSugg->isEnabled());
+    EXPECT_FALSE(dialog.btnChange->isEnabled());
+    EXPECT_TRUE(dialog.edtChange->text().isEmpty());
+
+    dialog.Ask("helo", {"hello", "halo"});
+    EXPECT_TRUE(dialog.btnChange->isEnabled());
+    EXPECT_EQ(dialog.lbxSugg->item(0)->text(), QStringLiteral("halo")); // sorted
+    EXPECT_EQ(dialog.edtChange->text(), QStringLiteral("halo"));
+    dialog.lbxSugg->setCurrentRow(1);
+    emit dialog.lbxSugg->itemClicked(dialog.lbxSugg->item(1));
+    EXPECT_EQ(dialog.ChangeTo(), "hello");
+    dialog.btnIgnore->click();
+    EXPECT_EQ(dialog.Answer(), SuggestAnswer::Ignore);
+}
+
+TEST_F(SpellCheckTest, AMissingDictionaryStopsTheCheckBeforeItStarts) {
+    config->SetBoolean("American", false); // en_GB, which the tests' folder lacks
+    QTextEdit box;
+    box.setPlainText(QStringLiteral("helo"));
+    ui::TSpellCheck check(*config, files, prompt);
+    EXPECT_FALSE(check.Run(nullptr, box, Script({})));
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Tavlets frmEditor.OpenLex");
+    EXPECT_EQ(prompt.Asked()[0].text, std::string("The required file, \"") + SPELL_FIXTURES +
+                                          "/en_GB.dic\", cannot be found.\r\nSpell checking "
+                                          "has been aborted.");
+}
+
+} // namespace
+} // namespace tavlets::testing
