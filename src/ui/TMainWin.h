@@ -300,7 +300,7 @@ private:
     int printers_ = 0;
     bool closing_ = false;
     bool backupRunning_ = false; // a second run asked for meanwhile is dropped
-    int activities_ = 0; // commands under way
+    int activities_ = 0;         // commands under way
     TListFind listFind_;
     // How the current file's rows were last sorted here.
     struct SortedState {
