@@ -148,6 +148,8 @@ void TfrmEditor::BuildActions() {
     MakeAction(C::Symbols, "&Symbols");
     MakeAction(C::DateTime, "&Date/Time");
     MakeAction(C::SpellCheck, "Spell &Check");
+    MakeAction(C::IncludeWords, "I&nclude Words...");
+    MakeAction(C::ExcludeWords, "E&xclude Words...");
     MakeAction(C::Delay, "D&elay");
     MakeAction(C::WaitForKeypress, "&Wait for Keypress");
     MakeAction(C::Help, "&Help");
@@ -199,7 +201,8 @@ void TfrmEditor::BuildMenus() {
     misc->addMenu(MiscKeyMenu);
     misc->addActions({Action(C::Symbols), Action(C::DateTime)});
     misc->addSeparator();
-    misc->addActions({Action(C::SpellCheck), Action(C::Delay), Action(C::WaitForKeypress)});
+    misc->addActions({Action(C::SpellCheck), Action(C::IncludeWords), Action(C::ExcludeWords),
+                      Action(C::Delay), Action(C::WaitForKeypress)});
 
     QMenu* help = bar->addMenu("&Help");
     help->setToolTipsVisible(true);

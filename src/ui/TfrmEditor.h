@@ -75,6 +75,8 @@ enum class EditorCommand {
     Symbols,
     DateTime,
     SpellCheck,
+    IncludeWords,
+    ExcludeWords,
     Delay,
     WaitForKeypress,
     Help,
@@ -124,8 +126,9 @@ public:
     void RunSymbols();
     void RunDateTime();
     void RunDelay();
-    // Spell Check over the replacement box.
+    // Spell Check over the replacement box, and the word lists it uses.
     void RunSpellCheck();
+    void RunWordList(bool include);
     void RunWaitForKeypress();
     void RunReplaceWord();
     void RunScope();

@@ -2,6 +2,7 @@
 // settings, Replace Word and scope kept with the tavlet until it is saved.
 
 #include "TSpellCheck.h"
+#include "TfrmWords.h"
 
 #include "TfrmEditor.h"
 #include "store/TDatabase.h"
@@ -50,6 +51,8 @@ void TfrmEditor::ConnectDialogCommands() {
     connect(Action(C::DateTime), &QAction::triggered, this, &TfrmEditor::RunDateTime);
     connect(Action(C::Delay), &QAction::triggered, this, &TfrmEditor::RunDelay);
     connect(Action(C::SpellCheck), &QAction::triggered, this, &TfrmEditor::RunSpellCheck);
+    connect(Action(C::IncludeWords), &QAction::triggered, this, [this] { RunWordList(true); });
+    connect(Action(C::ExcludeWords), &QAction::triggered, this, [this] { RunWordList(false); });
     connect(Action(C::WaitForKeypress), &QAction::triggered, this, &TfrmEditor::RunWaitForKeypress);
     connect(btnReplaceWord, &QPushButton::clicked, this, &TfrmEditor::RunReplaceWord);
     connect(btnScope, &QPushButton::clicked, this, &TfrmEditor::RunScope);
@@ -89,6 +92,13 @@ void TfrmEditor::RunSpellCheck() {
     if (check.Run(this, *mmKeys)) {
         SetModified(true);
     }
+}
+
+void TfrmEditor::RunWordList(bool include) {
+    const TSpellCheck check(ctx_.Config, ctx_.Database.Files(), ctx_.Prompt);
+    TfrmWords::Execute(this, ctx_.Database.Files(), ctx_.Prompt,
+                       include ? check.IncludeList() : check.ExcludeList(), include,
+                       ctx_.Config.Boolean("American"));
 }
 
 void TfrmEditor::RunDelay() {

@@ -6,6 +6,7 @@
 
 #include "TSpellCheck.h"
 #include "TfrmSuggest.h"
+#include "TfrmWords.h"
 
 #include "spell/WordList.h"
 
@@ -142,6 +143,48 @@ TEST_F(SpellCheckTest, AMissingDictionaryStopsTheCheckBeforeItStarts) {
     EXPECT_EQ(prompt.Asked()[0].text, std::string("The required file, \"") + SPELL_FIXTURES +
                                           "/en_GB.dic\", cannot be found.\r\nSpell checking "
                                           "has been aborted.");
+}
+
+TEST_F(SpellCheckTest, TheWordListDialogAddsDeletesAndSaves) {
+    std::filesystem::create_directories(dir.Path("words"));
+    platform::FileError error;
+    const std::string include = dir.Path("words/incl.tlx");
+    ASSERT_TRUE(spell::WriteWordList(files, include, {"alpha", "beta"}, error));
+    {
+        ui::TfrmWords words(nullptr, files, prompt, include, true, true);
+        EXPECT_EQ(words.windowTitle(), QStringLiteral("Include American Words"));
+        EXPECT_EQ(words.lblInfo->text(),
+                  QStringLiteral("These words will be added to the American dictionary and "
+                                 "counted as valid."));
+        ASSERT_EQ(words.lbxWords->count(), 2);
+        EXPECT_FALSE(words.btnAdd->isEnabled());
+        EXPECT_FALSE(words.btnDelete->isEnabled());
+        words.edtWord->setText(QStringLiteral("  gamma "));
+        EXPECT_TRUE(words.btnAdd->isEnabled());
+        words.btnAdd->click();
+        EXPECT_EQ(words.lbxWords->count(), 3);
+        EXPECT_TRUE(words.edtWord->text().isEmpty());
+        words.lbxWords->setCurrentRow(0);
+        ASSERT_TRUE(words.btnDelete->isEnabled());
+        words.btnDelete->click();
+        words.btnOk->click();
+        EXPECT_EQ(words.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(spell::ReadWordList(files, include).words,
+              (std::vector<std::string>{"beta", "gamma"}));
+
+    // An exclude list that does not exist yet: saved empty, it exists.
+    const std::string exclude = dir.Path("words/ExclBritish.tlx");
+    ui::TfrmWords words(nullptr, files, prompt, exclude, false, false);
+    EXPECT_EQ(words.windowTitle(), QStringLiteral("Exclude British Words"));
+    EXPECT_EQ(words.lblInfo->text(),
+              QStringLiteral("These words will be excluded from the British dictionary and "
+                             "counted as invalid."));
+    EXPECT_EQ(words.lbxWords->count(), 0);
+    words.btnOk->click();
+    EXPECT_TRUE(std::filesystem::exists(exclude));
+    EXPECT_TRUE(spell::ReadWordList(files, exclude).words.empty());
+    EXPECT_TRUE(prompt.Asked().empty());
 }
 
 } // namespace
