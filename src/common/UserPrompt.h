@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavlets {
 
@@ -19,6 +20,16 @@ struct FileChoice {
     std::string initialFolder;
     std::string defaultName;
     bool forSaving = false;
+};
+
+// A question answered by picking one of several options (radio buttons with
+// OK and Cancel), such as what to do with a duplicate tavlet.
+struct ChoiceQuestion {
+    std::string caption;
+    std::string message; // shown in bold
+    std::string text;    // the line under it
+    std::vector<std::string> options;
+    int preset = 0; // the option checked when the question is shown
 };
 
 class UserPrompt {
@@ -39,6 +50,10 @@ public:
     // A one-line text entry; nothing when the user cancels.
     virtual std::optional<std::string>
     EnterText(const std::string& caption, const std::string& label, const std::string& initial) = 0;
+
+    // The index of the option chosen, or nothing for Cancel. A prompt that
+    // cannot show the options answers as OK would: with the preset option.
+    virtual std::optional<int> Choose(const ChoiceQuestion& question) { return question.preset; }
 
     // The program waits for something outside it (a file another program
     // holds): a window shows the wait cursor until it is called with false.

@@ -40,4 +40,15 @@ std::optional<std::string> ScriptedPrompt::EnterText(const std::string& caption,
     return text;
 }
 
+std::optional<int> ScriptedPrompt::Choose(const ChoiceQuestion& question) {
+    asked_.push_back(
+        {question.caption, question.message, PromptButtons::OkCancel, PromptIcon::Question});
+    if (choices_.empty()) {
+        throw std::logic_error("unexpected choice: " + question.caption + ": " + question.message);
+    }
+    const std::optional<int> option = choices_.front();
+    choices_.pop_front();
+    return option;
+}
+
 } // namespace tavlets::fake

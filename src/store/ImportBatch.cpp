@@ -1,0 +1,53 @@
+#include "ImportBatch.h"
+
+namespace tavlets::store {
+
+void ImportBatch::Begin() {
+    if (open_) {
+        return;
+    }
+    if (!db_.LockFile(target_)) {
+        throw LockFailed();
+    }
+    open_ = true;
+    if (names_.BuiltFrom() != file_.LoadCount()) {
+        names_.Build(file_);
+    }
+}
+
+void ImportBatch::Saved(bool replaced) {
+    ++(replaced ? replaced_ : added_);
+    if (added_ + replaced_ >= size_) {
+        Commit();
+    }
+}
+
+void ImportBatch::Commit() {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    const int added = added_;
+    const int replaced = replaced_;
+    added_ = replaced_ = 0;
+    db_.UnlockFile(target_); // raises when the batch could not be written
+    result_.added += added;
+    result_.replaced += replaced;
+}
+
+void ImportBatch::Drop() noexcept {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    added_ = replaced_ = 0;
+    try {
+        // After a failed operation the change is dropped without a word;
+        // only a change that failed to be written raises, and nothing of it
+        // counts.
+        db_.UnlockFile(target_);
+    } catch (...) {
+    }
+}
+
+} // namespace tavlets::store
