@@ -1,6 +1,7 @@
 #include "TSpellCheck.h"
 
 #include "DialogSupport.h"
+#include "QtFormWindow.h"
 
 #include "config/TConfigManager.h"
 #include "spell/SpellWords.h"
@@ -127,13 +128,19 @@ bool TSpellCheck::Run(QWidget* parent, QTextEdit& box, const Asker& ask) {
     const std::string include = IncludeList();
     const std::string exclude = ExcludeList();
     TfrmSuggest dialog(parent, {NameOf(include), NameOf(exclude)});
-    const Asker asker = ask ? ask
-                            : [](TfrmSuggest& d, const std::string& word,
-                                 const std::vector<std::string>& suggestions) {
-                                  d.Ask(word, suggestions);
-                                  d.exec();
-                                  return d.Answer();
-                              };
+    // The dialog comes back where the user last left it.
+    const Asker asker =
+        ask ? ask
+            : [this](TfrmSuggest& d, const std::string& word,
+                     const std::vector<std::string>& suggestions) {
+                  d.Ask(word, suggestions);
+                  QtFormWindow form(d);
+                  QtScreenLayout screen;
+                  config_.AdjustFormPos(form, screen, d.objectName().toStdString(), 0);
+                  d.exec();
+                  config_.SaveFormPos(form, screen, d.objectName().toStdString());
+                  return d.Answer();
+              };
     bool changed = false;
     int from = 0;
     while (const std::optional<BoxWord> word =
