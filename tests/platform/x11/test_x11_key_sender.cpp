@@ -181,6 +181,14 @@ TEST_F(X11KeySenderTest, KeysTheUserHoldsDownAreNotLost) {
     // Once the user has let go, the keys' own keycodes type again.
     ASSERT_TRUE(TypeLikePlayback(*sender, " e"));
     EXPECT_TRUE(target.WaitFor("e \n1Bee see! 1\nxEe e")) << target.Text();
+    // A key the user presses in the middle of a run is seen at the next look.
+    ASSERT_TRUE(TypeLikePlayback(*sender, "ab", false));
+    XSync(sender->XDisplay(), False); // "ab" before the user's key
+    hold(XK_c, true);
+    std::this_thread::sleep_for(X11KeySender::Options{}.HeldKeysInterval * 2);
+    ASSERT_TRUE(TypeLikePlayback(*sender, "c"));
+    hold(XK_c, false);
+    EXPECT_TRUE(target.WaitFor("e \n1Bee see! 1\nxEe eabcc")) << target.Text();
     XAutoRepeatOn(user);
     XCloseDisplay(user);
 }
