@@ -7,7 +7,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavlets::testing;
 namespace fs = std::filesystem;
@@ -119,4 +123,33 @@ TEST_F(TavletOnX, AStartAfterAKilledProgramTakesOverItsRecord) {
     EXPECT_EQ(desk_.Hook().WaitForKey, 0);
     desk_.Type("x//sig");
     EXPECT_TRUE(target.WaitFor("xBest regards, Ann", 5000)) << target.Text();
+}
+
+// Another user made the hook's record first, open to all, to read what is
+// typed: the program does not use it and says which object is wrong.
+TEST_F(TavletOnX, ARecordAnotherUserCouldReadIsRefusedWithAClearMessage) {
+    ASSERT_TRUE(desk_.Add(file_, "sig", "S"));
+    const std::string name =
+        tavlets::platform::x11::HookSharedObjectNameFor(desk_.Display().c_str());
+    tavlets::platform::x11::PosixSharedHookMemory::Unlink(name);
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+    close(fd);
+    const fs::path errors = desk_.Home() / "tavlet.err";
+    {
+        // Started here: the harness would clear the record away first.
+        ChildProcess tavlet({TAVLET, "/HIDE", "/F", file_}, errors.string());
+        EXPECT_TRUE(TavletDesktop::WaitUntil(
+            [&] { return desk_.ProcessShowsWindow(tavlet.Pid(), "Tavlets InstManager Error"); },
+            10000));
+        EXPECT_NE(ReadFile(errors.string()).find(name + " is not this user's alone"),
+                  std::string::npos)
+            << ReadFile(errors.string());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(("/dev/shm" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u) << "someone else's object is left as it is";
+    EXPECT_EQ(st.st_size, 0) << "nothing was written into it";
+    tavlets::platform::x11::PosixSharedHookMemory::Unlink(name);
 }
