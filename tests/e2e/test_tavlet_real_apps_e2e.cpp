@@ -1,25 +1,30 @@
 // The real main program typing into real applications on a desktop with a
 // window manager: a terminal (xterm running cat) and a GTK 3 editor
 // (mousepad), by keyboard and through the clipboard, in suffix mode with the
-// suffix key typed again. The user holds the space that completes the
-// abbreviation for 100 ms, as people do: the playback runs while it is down.
+// suffix key typed again. The user holds the key that completes an
+// abbreviation (a space, a period) for 100 ms, as people do: the playback
+// runs while it is down.
 
 #include "TavletDesktop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace tavlets::testing;
 
 namespace {
 
 const std::string Replacement = "Best regards, Ann and Bob";
-// What the window holds in the end: "x sig" typed, the space held.
-const std::string Want = "x " + Replacement + " ";
+// What the window holds in the end: "x sig", the space held, "sig", the
+// period held.
+const std::string Want = "x " + Replacement + " " + Replacement + ".";
 
 std::string Capture(const std::string& command) {
     std::string out;
@@ -73,12 +78,20 @@ protected:
             [&] { return desk_.FocusedWindowTitle().find(titlePart) != std::string::npos; }, 15000);
     }
 
-    // "x sig", then the space held for 100 ms; then until the program has
-    // typed the suffix key again.
-    void TypeAbbreviation() {
-        desk_.Type("x sig", 20);
-        desk_.Keyboard().Hold("space", 100);
+    // Keys held for 20 ms each with 20 ms between them, as xdotool types;
+    // the suffix key that completes an abbreviation held for 100 ms. Then
+    // until the program has typed the suffix key again.
+    void TypeHeld(const std::vector<std::string>& keys, const std::string& suffixKey) {
+        for (const std::string& key : keys) {
+            desk_.Keyboard().Hold(key, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        desk_.Keyboard().Hold(suffixKey, 100);
         ASSERT_TRUE(desk_.WaitQuiet());
+    }
+    void TypeAbbreviations() {
+        ASSERT_NO_FATAL_FAILURE(TypeHeld({"x", "space", "s", "i", "g"}, "space"));
+        ASSERT_NO_FATAL_FAILURE(TypeHeld({"s", "i", "g"}, "period"));
     }
 
     void ExpectPastedTextStaysOnTheClipboard(bool primaryToo) {
@@ -106,7 +119,7 @@ TEST_F(RealApps, XtermRunningCat) {
                            out + ".log");
         ASSERT_TRUE(WaitForFile(out, 15000));
         ASSERT_TRUE(WaitForFocus("Tavlet Terminal")) << desk_.FocusedWindowTitle();
-        ASSERT_NO_FATAL_FAILURE(TypeAbbreviation());
+        ASSERT_NO_FATAL_FAILURE(TypeAbbreviations());
         EXPECT_TRUE(TavletDesktop::WaitUntil([&] { return Erased(ReadFile(out)) == Want; }, 5000))
             << '"' << Erased(ReadFile(out)) << '"';
         if (clipboard) {
@@ -125,7 +138,7 @@ TEST_F(RealApps, MousepadOnGtk3) {
         const std::string out = (desk_.Home() / name).string();
         ChildProcess mousepad({"mousepad", out}, out + ".log");
         ASSERT_TRUE(WaitForFocus(name)) << desk_.FocusedWindowTitle();
-        ASSERT_NO_FATAL_FAILURE(TypeAbbreviation());
+        ASSERT_NO_FATAL_FAILURE(TypeAbbreviations());
         const bool saved = TavletDesktop::WaitUntil(
             [&] {
                 desk_.Keyboard().Tap("s", false, true);
