@@ -1,6 +1,7 @@
 #include "ConsolePrompt.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -132,6 +133,37 @@ std::optional<std::string> ConsolePrompt::EnterText(const std::string& caption,
         return std::nullopt;
     }
     return line->empty() ? initial : *line;
+}
+
+std::optional<int> ConsolePrompt::Choose(const tavlets::ChoiceQuestion& question) {
+    std::fprintf(out_, "%s:\n%s\n%s\n", question.caption.c_str(),
+                 TerminalText(question.message).c_str(), TerminalText(question.text).c_str());
+    for (std::size_t i = 0; i < question.options.size(); ++i) {
+        std::fprintf(out_, "  %zu. %s\n", i + 1, question.options[i].c_str());
+    }
+    if (mode_ == Mode::AssumeYes) {
+        std::fprintf(out_, "(--yes: %d)\n", question.preset + 1);
+        return question.preset;
+    }
+    if (mode_ == Mode::AssumeNo) {
+        std::fputs("(no terminal to answer: Cancel)\n", out_);
+        return std::nullopt;
+    }
+    for (;;) {
+        std::fprintf(out_, "[1-%zu] or [c]ancel? ", question.options.size());
+        std::fflush(out_);
+        const auto line = ReadLine();
+        if (!line || (!line->empty() && std::tolower((unsigned char)(*line)[0]) == 'c')) {
+            return std::nullopt;
+        }
+        if (line->empty()) {
+            return question.preset;
+        }
+        const int n = std::atoi(line->c_str());
+        if (n >= 1 && std::size_t(n) <= question.options.size()) {
+            return n - 1;
+        }
+    }
 }
 
 } // namespace tavletctl

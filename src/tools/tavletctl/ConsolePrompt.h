@@ -27,6 +27,8 @@ public:
     bool CanChooseFiles() const override { return mode_ == Mode::Interactive; }
     std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
                                          const std::string& initial) override;
+    // The options numbered from 1; --yes takes the preset, no terminal Cancel.
+    std::optional<int> Choose(const tavlets::ChoiceQuestion& question) override;
 
     Mode GetMode() const { return mode_; }
 

@@ -24,6 +24,9 @@ public:
                                          const std::string& initial) override {
         return inner_.EnterText(caption, label, initial);
     }
+    std::optional<int> Choose(const tavlets::ChoiceQuestion& question) override {
+        return inner_.Choose(question);
+    }
     int errors = 0;
 
 private:

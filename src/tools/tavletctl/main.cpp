@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "ConfigCommands.h"
 #include "ExpandCommand.h"
+#include "ImportExportCommands.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,7 +17,7 @@ std::vector<Command> StoreCommands();
 // Command tables of the groups; add a group's table here.
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto group : {ExpandCommands, StoreCommands, ConfigCommands}) {
+    for (auto group : {ExpandCommands, StoreCommands, ImportExportCommands, ConfigCommands}) {
         for (Command& c : group()) {
             all.push_back(std::move(c));
         }

@@ -1,0 +1,309 @@
+#include "ImportExportCommands.h"
+
+#include "ConfigSession.h"
+#include "ConsolePrompt.h"
+
+#include "common/TCodePage.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "store/TDatabase.h"
+#include "store/TTavletFileExport.h"
+#include "store/TTavletFileImport.h"
+#include "store/TTextExport.h"
+#include "store/TTextImport.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavletctl {
+
+namespace {
+
+using namespace tavlets;
+using namespace tavlets::store;
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Two positional arguments, --format, --policy, --category, repeated
+// --tavlet and --yes; --program has been taken out by the settings session.
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;
+    std::vector<std::string> tavlets;
+    bool yes = false;
+
+    std::optional<std::string> Option(const std::string& name) const {
+        const auto it = options.find(name);
+        return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+Args Parse(const std::vector<std::string>& raw) {
+    Args args;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::string& a = raw[i];
+        if (a == "--yes") {
+            args.yes = true;
+        } else if (a == "--format" || a == "--policy" || a == "--category" || a == "--tavlet") {
+            if (i + 1 >= raw.size()) {
+                throw UsageError("option " + a + " needs a value");
+            }
+            if (a == "--tavlet") {
+                args.tavlets.push_back(raw[++i]);
+            } else {
+                args.options[a] = raw[++i];
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option '" + a + "'");
+        } else {
+            args.positional.push_back(a);
+        }
+    }
+    if (args.positional.size() != 2) {
+        throw UsageError("wrong number of arguments");
+    }
+    if (!args.Option("--format")) {
+        throw UsageError("--format is needed");
+    }
+    return args;
+}
+
+// The settings an import takes its defaults from, and the suffix letters.
+ImportDefaults DefaultsFromProgram(std::vector<std::string>& raw) {
+    const auto session = OpenConfigSession(raw);
+    auto& c = *session->config;
+    c.LoadSettings(config::grp::AdvOptions);
+    c.LoadSettings(config::grp::Delays);
+    c.LoadSettings(config::grp::General);
+    ImportDefaults d;
+    d.Execution = c.Integer("Execution");
+    d.CaseSensitive = static_cast<std::uint16_t>(c.Integer("Case Sensitive"));
+    d.TextDelay = static_cast<std::uint32_t>(c.Integer("Text Delay"));
+    d.NoRemove = c.Boolean("No Remove");
+    d.Suffixes = c.Suffixes();
+    d.CurrentCategory = CatUnassigned;
+    return d;
+}
+
+// The database with the terminal as its prompt and one file open in it.
+class Session {
+public:
+    explicit Session(bool yes) : console_(yes), db_(files_, console_, settings_) {}
+
+    const std::string& Open(const std::string& path) {
+        path_ = path;
+        if (!db_.OpenTavletFile(path_)) {
+            throw std::runtime_error("could not open '" + path + "'");
+        }
+        for (const std::string& problem : db_.FindFile(path_)->LoadProblems()) {
+            std::fprintf(stderr, "warning: '%s' is damaged: %s\n", path_.c_str(), problem.c_str());
+        }
+        return path_;
+    }
+    TDatabase& Db() { return db_; }
+    UserPrompt& Prompt() { return console_; }
+
+private:
+    platform::PosixFileSystem files_;
+    ConsolePrompt console_;
+    DatabaseSettings settings_;
+    TDatabase db_;
+    std::string path_;
+};
+
+int PolicyOf(const std::optional<std::string>& text) {
+    if (!text || *text == "duplicate") {
+        return dpDuplicate;
+    }
+    if (*text == "replace") {
+        return dpReplace;
+    }
+    if (*text == "prompt") {
+        return dpPrompt;
+    }
+    throw UsageError("--policy is duplicate, replace or prompt, not '" + *text + "'");
+}
+
+// The first of count tavlets whose name is which, ignoring case.
+template <typename Match>
+int IndexOfTavlet(const std::string& which, int count, Match&& nameAt, const char* where) {
+    const std::string ansi = AnsiCodePage().FromUtf8(which);
+    for (int i = 0; i < count; ++i) {
+        if (AnsiCodePage().SameText(nameAt(i), ansi)) {
+            return i;
+        }
+    }
+    throw std::runtime_error("no tavlet '" + which + "' in " + where);
+}
+
+int Report(const ImportResult& r, const std::string& target) {
+    std::printf("imported %d tavlet(s) into '%s'", r.Saved(), target.c_str());
+    if (r.replaced > 0) {
+        std::printf(", %d of them over existing ones", r.replaced);
+    }
+    if (r.ignored + r.refused > 0) {
+        std::printf("; %d left out", r.ignored + r.refused);
+    }
+    std::printf("\n");
+    if (r.failed) {
+        // The error has been told.
+        return 1;
+    }
+    if (r.cancelled || r.stopped) {
+        std::fprintf(stderr, "tavletctl: the import was stopped\n");
+        return 1;
+    }
+    return 0;
+}
+
+int Import(const std::vector<std::string>& raw) {
+    std::vector<std::string> rest = raw;
+    ImportDefaults defaults = DefaultsFromProgram(rest);
+    const Args args = Parse(rest);
+    const std::string format = *args.Option("--format");
+    const int policy = PolicyOf(args.Option("--policy"));
+    if (const auto category = args.Option("--category")) {
+        defaults.CurrentCategory = std::stoi(*category);
+    }
+    Session s(args.yes);
+    const std::string target = s.Open(args.positional[0]);
+    const std::string& source = args.positional[1];
+    if (format == "tvx") {
+        if (args.Option("--policy")) {
+            throw UsageError("a tavlet file's tavlets never replace others: no --policy");
+        }
+        TTavletFileImport import(s.Db(), s.Prompt(), defaults);
+        std::vector<TImportRec> list;
+        if (!import.Load(target, source, list)) {
+            return 1;
+        }
+        std::vector<int> chosen;
+        if (args.tavlets.empty()) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                chosen.push_back(int(i));
+            }
+        }
+        for (const std::string& which : args.tavlets) {
+            chosen.push_back(IndexOfTavlet(
+                which, int(list.size()),
+                [&](int i) { return list[std::size_t(i)].Head.Name.Str(); }, source.c_str()));
+        }
+        return Report(import.Import(target, list, chosen), target);
+    }
+    static const std::map<std::string, ImportFormat> formats = {{"ascii", ImportFormat::Ascii},
+                                                                {"tagged", ImportFormat::Tagged},
+                                                                {"csv", ImportFormat::Csv},
+                                                                {"acl", ImportFormat::AutoCorrect}};
+    const auto it = formats.find(format);
+    if (it == formats.end()) {
+        throw UsageError("--format is ascii, tagged, csv, acl or tvx, not '" + format + "'");
+    }
+    if (!args.tavlets.empty()) {
+        throw UsageError("--tavlet chooses tavlets of a tavlet file (--format tvx)");
+    }
+    return Report(
+        TTextImport(s.Db(), s.Prompt(), defaults).Import(target, it->second, source, policy),
+        target);
+}
+
+int Export(const std::vector<std::string>& raw) {
+    std::vector<std::string> rest = raw;
+    const ImportDefaults defaults = DefaultsFromProgram(rest);
+    const Args args = Parse(rest);
+    const std::string format = *args.Option("--format");
+    if (args.Option("--policy") || args.Option("--category")) {
+        throw UsageError("export takes neither --policy nor --category");
+    }
+    if (format != "tvx" && !args.tavlets.empty()) {
+        throw UsageError("--tavlet chooses tavlets for a tavlet file (--format tvx)");
+    }
+    Session s(args.yes);
+    const std::string path = s.Open(args.positional[0]);
+    const std::string& out = args.positional[1];
+    TTextExport text(s.Db(), s.Prompt(), defaults.Suffixes);
+    if (format == "tagged" || format == "list") {
+        const bool ok =
+            format == "tagged" ? text.ExportItems(path, out) : text.OutputItems(path, out);
+        if (!ok) {
+            return 1;
+        }
+        std::printf("wrote %d tavlet(s) to '%s'\n", s.Db().FindFile(path)->Rows().Count(),
+                    out.c_str());
+        return 0;
+    }
+    if (format != "tvx") {
+        throw UsageError("--format is tagged, list or tvx, not '" + format + "'");
+    }
+    const TMemRecArray& rows = s.Db().FindFile(path)->Rows();
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < rows.Count() && args.tavlets.empty(); ++i) {
+        ids.push_back(rows.Get(i).RecordId);
+    }
+    for (const std::string& which : args.tavlets) {
+        if (which.size() > 1 && which[0] == '#') {
+            const std::int32_t id = std::stoi(which.substr(1));
+            if (s.Db().FindFile(path)->IndexOfRow(id) < 0) {
+                throw std::runtime_error("no tavlet " + which + " in '" + path + "'");
+            }
+            ids.push_back(id);
+            continue;
+        }
+        const int row = IndexOfTavlet(
+            which, rows.Count(), [&](int i) { return rows.Get(i).Name.Str(); }, path.c_str());
+        ids.push_back(rows.Get(row).RecordId);
+    }
+    const ExportResult r = TTavletFileExport(s.Db(), s.Prompt()).Export(path, out, ids);
+    if (r.failed) {
+        return 1;
+    }
+    std::printf("exported %d tavlet(s) to '%s'\n", r.exported, out.c_str());
+    return 0;
+}
+
+Command Guarded(Command c) {
+    auto run = c.run;
+    const std::string name = c.name;
+    const std::string usage = c.usage;
+    c.run = [run, name, usage](const std::vector<std::string>& args) {
+        for (const std::string& a : args) {
+            if (a == "--help" || a == "-h") {
+                std::printf("Usage: tavletctl %s %s\n", name.c_str(), usage.c_str());
+                return 0;
+            }
+        }
+        try {
+            return run(args);
+        } catch (const UsageError& e) {
+            std::fprintf(stderr, "tavletctl %s: %s\nUsage: tavletctl %s %s\n", name.c_str(),
+                         e.what(), name.c_str(), usage.c_str());
+            return 2;
+        }
+    };
+    return c;
+}
+
+} // namespace
+
+std::vector<Command> ImportExportCommands() {
+    return {
+        Guarded({"import",
+                 "FILE SOURCE --format ascii|tagged|csv|acl|tvx "
+                 "[--policy duplicate|replace|prompt] [--category ID] [--tavlet NAME ...] "
+                 "[--program PATH] [--yes]",
+                 "import tavlets from a text file, an AutoCorrect list or another tavlet file",
+                 Import}),
+        Guarded({"export",
+                 "FILE OUT --format tagged|list|tvx [--tavlet NAME|#ID ...] [--program PATH] "
+                 "[--yes]",
+                 "export the tavlets as tagged text, as a readable list or into a new tavlet file",
+                 Export}),
+    };
+}
+
+} // namespace tavletctl

@@ -1,0 +1,101 @@
+// tavletctl import and export, run as a separate program.
+
+#include "ImportTestSupport.h"
+#include "TavletctlRun.h"
+
+#include <cstdlib>
+
+using namespace tavlets;
+using namespace tavlets::store;
+using namespace tavlets::testing;
+
+namespace {
+
+class TavletctlImport : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        // The program's settings: the defaults, from hives of this test's own.
+        ::setenv("TAVLETS_USER_HIVE", PathOf("user.reg").c_str(), 1);
+        ::setenv("TAVLETS_MACHINE_HIVE", PathOf("machine.reg").c_str(), 1);
+    }
+    TavletctlResult Run(const std::vector<std::string>& args) {
+        return RunTavletctl(TAVLETCTL_PATH, dir_.string(), args);
+    }
+    NameText Tavlets(const std::string& path) {
+        store::TDataFile file(files_, prompt_, path, true);
+        NameText out;
+        for (int i = 0; i < file.Rows().Count(); ++i) {
+            const TMemRec& r = file.Rows().Get(i);
+            out.emplace_back(r.Name.Str(), std::string(r.Replacement()));
+        }
+        return out;
+    }
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+};
+
+TEST_F(TavletctlImport, ImportsEachTextFormatAndExportsItBack) {
+    const std::string file = PathOf("t.tvx");
+    WriteFileBytes(PathOf("a.csv"), "teh,the\r\nsig,\"Kind, regards\"\r\n");
+    TavletctlResult r = Run({"import", file, PathOf("a.csv"), "--format", "csv", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "imported 2 tavlet(s)")) << r.out;
+
+    WriteFileBytes(PathOf("b.txt"), "\"teh\",\"THE\"\r\n");
+    r = Run({"import", file, PathOf("b.txt"), "--format", "ascii", "--policy", "replace"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Tavlets(file), (NameText{{"teh", "THE"}, {"sig", "Kind, regards"}}));
+
+    r = Run({"export", file, PathOf("out.txt"), "--format", "tagged"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(PathOf("out.txt")),
+              "<ITEM NAME>teh\r\nTHE\r\n<ITEM NAME>sig\r\nKind, regards");
+    r = Run({"import", PathOf("copy.tvx"), PathOf("out.txt"), "--format", "tagged", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Tavlets(PathOf("copy.tvx")), Tavlets(file));
+
+    r = Run({"export", file, PathOf("list.txt"), "--format", "list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(PathOf("list.txt")),
+              "Tavlet: teh\r\nReplacement Text: THE\r\n\r\nTavlet: sig\r\nReplacement Text: "
+              "Kind, regards\r\n\r\n");
+}
+
+TEST_F(TavletctlImport, AFormattingErrorFailsTheCommandAndNamesTheLine) {
+    const std::string file = PathOf("t.tvx");
+    WriteFileBytes(PathOf("b.txt"), "\"a\",\"b\"\r\n\"c\"\r\n");
+    const TavletctlResult r = Run({"import", file, PathOf("b.txt"), "--format", "ascii", "--yes"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "Line 2: the line ends after the name")) << r.err;
+    EXPECT_EQ(Tavlets(file), (NameText{{"a", "b"}}));
+
+    // A duplicate question without a terminal to answer it stops the import.
+    const TavletctlResult again =
+        Run({"import", file, PathOf("b.txt"), "--format", "ascii", "--policy", "prompt"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(Has(again.err, "Duplicate Tavlet Found")) << again.err;
+    EXPECT_EQ(Tavlets(file), (NameText{{"a", "b"}}));
+}
+
+TEST_F(TavletctlImport, MovesChosenTavletsBetweenTavletFiles) {
+    const std::string file = PathOf("t.tvx");
+    WriteFileBytes(PathOf("a.csv"), "one,1\r\ntwo,2\r\nthree,3\r\n");
+    ASSERT_EQ(Run({"import", file, PathOf("a.csv"), "--format", "csv", "--yes"}).code, 0);
+
+    TavletctlResult r = Run({"export", file, PathOf("part.tvx"), "--format", "tvx", "--tavlet",
+                             "THREE", "--tavlet", "#0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Tavlets(PathOf("part.tvx")), (NameText{{"three", "3"}, {"one", "1"}}));
+
+    r = Run({"import", PathOf("other.tvx"), PathOf("part.tvx"), "--format", "tvx", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Tavlets(PathOf("other.tvx")), (NameText{{"three", "3"}, {"one", "1"}}));
+
+    r = Run({"import", file, file, "--format", "tvx"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(Has(r.err, "is currently in use by Tavlets.")) << r.err;
+}
+
+} // namespace
