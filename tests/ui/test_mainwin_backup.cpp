@@ -2,9 +2,13 @@
 
 #include "MainWinFixture.h"
 
+#include "TfrmEditor.h"
+
 #include "store/BackupName.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 namespace tavlets::testing {
 namespace {
@@ -77,6 +81,37 @@ TEST_F(MainWinBackupTest, RestorePutsTheChosenBackupBackAndShowsItsTavlets) {
     prompt.ScriptAnswer(PromptAnswer::No);
     w.Action(MainCommand::Restore)->trigger();
     EXPECT_EQ(Names().size(), 2u);
+}
+
+// The editor holds the whole program while it is open: no Backup or Restore
+// of the main window can reach the file under it.
+TEST_F(MainWinBackupTest, TheEditorKeepsRestoreOutOfReachWhileItIsOpen) {
+    OpenFiles({"one.tvx"});
+    AddTavlet("sig");
+    ui::TMainWin& w = MakeWindow();
+    w.SetEditor(
+        [&](std::int32_t category) {
+            ui::TfrmEditor::RunNew(ui::TEditorContext{*database, *config, prompt, {}, nullptr, {}},
+                                   &w, category);
+        },
+        [](std::int32_t) {});
+    bool seen = false;
+    bool mainWindow = true;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = true;
+            mainWindow = modal == &w;
+            modality = modal->windowModality();
+            modal->close();
+        }
+    });
+    prompt.ScriptAnswer(PromptAnswer::No); // the new tavlet is not saved
+    w.AddTavlet();
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(mainWindow);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"sig"}));
 }
 
 } // namespace
