@@ -51,6 +51,9 @@ TDataFile* TDatabase::FindFile(const std::string& path) {
 // ---- Opening, creating, closing ---------------------------------------------
 
 bool TDatabase::OpenTavletFile(std::string& path) {
+    // A repair is offered once a file: one that did not take (or left a file
+    // still at fault) is not offered again and again.
+    std::string repairTried;
     for (;;) {
         if (TDataFile* open = FindFile(path)) {
             if (open->OpenDataFile(dfm::Read)) {
@@ -62,7 +65,7 @@ bool TDatabase::OpenTavletFile(std::string& path) {
             std::make_unique<TDataFile>(fs_, prompt_, path, true, settings_.BackupFilePattern);
         switch (file->Status()) {
         case dfsReady:
-            if (!file->LoadProblems().empty()) {
+            if (!file->LoadProblems().empty() && !SamePath(repairTried, path)) {
                 const std::string why = file->LastError();
                 const PromptAnswer answer =
                     AskToRepair(why, "  Otherwise it is opened as it is, and not changed.");
@@ -71,6 +74,7 @@ bool TDatabase::OpenTavletFile(std::string& path) {
                 }
                 if (answer == PromptAnswer::Yes) {
                     file.reset();
+                    repairTried = path;
                     RepairAndTell(path);
                     continue;
                 }
@@ -121,7 +125,7 @@ bool TDatabase::OpenTavletFile(std::string& path) {
         case dfsError:
         case dfsOldFormat:
         default:
-            if (file->Damaged()) {
+            if (file->Damaged() && !SamePath(repairTried, path)) {
                 // Offered first: what is left of a damaged file is usually
                 // most of it.
                 const std::string why = file->LastError();
@@ -130,16 +134,20 @@ bool TDatabase::OpenTavletFile(std::string& path) {
                 if (answer == PromptAnswer::Cancel) {
                     return false;
                 }
-                if (answer == PromptAnswer::Yes && RepairAndTell(path)) {
-                    continue;
+                if (answer == PromptAnswer::Yes) {
+                    repairTried = path;
+                    if (RepairAndTell(path)) {
+                        continue;
+                    }
                 }
                 if (!PromptNewFile(path, "")) {
                     return false;
                 }
                 continue;
             }
-            // An open error has been shown already.
-            if (!PromptNewFile(path, "")) {
+            // An open error has been shown already; what is wrong with a
+            // damaged file (still damaged after its repair) not yet.
+            if (!PromptNewFile(path, file->Damaged() ? file->LastError() : "")) {
                 return false;
             }
             continue;

@@ -1,6 +1,7 @@
 // tavletctl's file commands on files it cannot use: each ends with the error
 // and a failure, also when --yes answers the questions.
 
+#include "../store/DataFileFixtures.h"
 #include "platform/fake/ScriptedPrompt.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "store/TDataFile.h"
@@ -113,4 +114,22 @@ TEST_F(TavletctlQuestions, FileItCannotUseEndsWithTheErrorAlsoWithYes) {
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "just some text, not a tavlet file");
+}
+
+// A file that loads with a fault: --yes accepts the offered repair; when the
+// repair cannot be written, the file is opened as it is instead of the
+// repair being offered again and again.
+TEST_F(TavletctlQuestions, ARepairThatCannotBeWrittenIsOfferedOnce) {
+    const std::string path = Path("short.tvx");
+    tavlets::testing::WriteFileBytes(
+        path, tavlets::testing::File2003({{1, 2, 0, tavlets::testing::TavletRecord("x", 10)},
+                                          {1, 3, 0, tavlets::testing::Bytes{'y'}}}));
+    fs::create_directories(path + ".repairing"); // where the repaired file would be written
+
+    const ToolRun run = Tavletctl("list '" + path + "' --yes");
+    EXPECT_NE(run.status, 124) << "still asking after 10 s";
+    EXPECT_EQ(run.status, 0) << run.out.substr(0, 2000);
+    EXPECT_THAT(run.out, HasSubstr("could not be repaired"));
+    EXPECT_THAT(run.out, HasSubstr("1 tavlet(s)"));
+    EXPECT_LT(run.out.size(), 4000u) << "asked again and again";
 }
