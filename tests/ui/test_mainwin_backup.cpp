@@ -2,12 +2,14 @@
 
 #include "MainWinFixture.h"
 
+#include "TfrmBackingUp.h"
 #include "TfrmEditor.h"
 
 #include "store/BackupName.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace tavlets::testing {
@@ -112,6 +114,26 @@ TEST_F(MainWinBackupTest, TheEditorKeepsRestoreOutOfReachWhileItIsOpen) {
     EXPECT_FALSE(mainWindow);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(Names(), (std::vector<std::string>{"sig"}));
+}
+
+// The backing-up window: in the screen's corner at start, a click asks the
+// run to stop, and it ends on "Complete".
+TEST(BackingUpWindow, ShowsTheRunAndAClickStopsIt) {
+    ui::TfrmBackingUp window({0, 0});
+    EXPECT_EQ(window.size(), QSize(355, 150));
+    window.Show(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.geometry().bottomRight(), area.bottomRight() - QPoint(8, 8));
+    window.Step("tavlets3_bak001.~tvx");
+    EXPECT_EQ(window.NameText(), QStringLiteral("tavlets3_bak001.~tvx"));
+    window.Step("tavlets3_bak000.~tvx");
+    EXPECT_EQ(window.DotPosition(), 20); // every second step moves the dots on
+    EXPECT_FALSE(window.StopAsked());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_TRUE(window.StopAsked());
+    window.Done();
+    EXPECT_EQ(window.NameText(), QStringLiteral("Complete"));
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
