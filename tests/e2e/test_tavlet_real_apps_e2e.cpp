@@ -56,6 +56,9 @@ std::string Erased(const std::string& bytes) {
 class RealApps : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(
+            RunProgram({"sh", "-c", "{ command -v xterm && command -v mousepad; } >/dev/null"}), 0)
+            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
         ASSERT_TRUE(desk_.Running());
         wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
         ASSERT_TRUE(WaitForWindowManager(10000));
