@@ -71,6 +71,11 @@ WordListRead ReadWordList(platform::FileSystem& files, const std::string& path) 
 
 bool WriteWordList(platform::FileSystem& files, const std::string& path,
                    const std::vector<std::string>& words, platform::FileError& error) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (!folder.empty() && !files.IsDirectory(folder) && !files.CreateDirectories(folder, error)) {
+        return false;
+    }
     std::string text;
     for (const std::string& word : words) {
         text += word + "\n";

@@ -20,7 +20,8 @@ struct WordListRead {
 // bytes that are not UTF-8) is reported and its words are not used.
 WordListRead ReadWordList(platform::FileSystem& files, const std::string& path);
 
-// Replaces the file with the words, one a line; false and error when it fails.
+// Replaces the file with the words, one a line (making its folder when
+// missing); false and error when it fails.
 bool WriteWordList(platform::FileSystem& files, const std::string& path,
                    const std::vector<std::string>& words, platform::FileError& error);
 

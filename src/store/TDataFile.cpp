@@ -350,12 +350,17 @@ bool TDataFile::OuterOpen(unsigned shareMode) {
     }
     // The format is learned through the open itself, so that no change by
     // another program comes between the two.
-    FileError error;
-    file_ = OpenWaiting(shareMode, error);
-    if (!file_) {
-        status_ = dfsError;
-        lastError_ = error.message;
-        ShowOpenError(error.code, error.message);
+    const auto open = [&] {
+        FileError error;
+        file_ = OpenWaiting(shareMode, error);
+        if (!file_) {
+            status_ = dfsError;
+            lastError_ = error.message;
+            ShowOpenError(error.code, error.message);
+        }
+        return file_ != nullptr;
+    };
+    if (!open()) {
         return false;
     }
     const int version = DetectVersionOf(*file_);
@@ -369,11 +374,7 @@ bool TDataFile::OuterOpen(unsigned shareMode) {
         if (!ConvertOldFile(version)) {
             return false;
         }
-        file_ = OpenWaiting(shareMode, error);
-        if (!file_) {
-            status_ = dfsError;
-            lastError_ = error.message;
-            ShowOpenError(error.code, error.message);
+        if (!open()) {
             return false;
         }
     } else if (status_ != dfsReady) {

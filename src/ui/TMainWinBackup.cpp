@@ -20,6 +20,21 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// One backup run with the backing-up window, marked as running meanwhile.
+template <typename Run>
+auto RunWithWindow(const TMainWinContext& ctx, bool& running, const Run& run) {
+    running = true;
+    store::TBackup backup(ctx.Database.Files(), ctx.Prompt, store::BackupSettingsFrom(ctx.Config));
+    TfrmBackingUp window({ctx.Config.Integer("Backup Dialog Done Time"),
+                          ctx.Config.Integer("Backup Dialog Fade Increment")});
+    backup.SetProgress(&window);
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running};
+    return run(backup);
+}
+
 } // namespace
 
 void TMainWin::BackupAllFiles(bool atStart) {
@@ -27,16 +42,10 @@ void TMainWin::BackupAllFiles(bool atStart) {
     if (closing_ || backupRunning_) {
         return;
     }
-    backupRunning_ = true;
-    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt,
-                          store::BackupSettingsFrom(ctx_.Config));
-    TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
-                          ctx_.Config.Integer("Backup Dialog Fade Increment")});
-    backup.SetProgress(&window);
     std::vector<std::string> paths;
     ctx_.Database.GetOpenFileNames(paths);
-    backup.BackupAll(paths, atStart);
-    backupRunning_ = false;
+    RunWithWindow(ctx_, backupRunning_,
+                  [&](store::TBackup& backup) { backup.BackupAll(paths, atStart); });
 }
 
 bool TMainWin::BackupCurrentFile() {
@@ -44,15 +53,9 @@ bool TMainWin::BackupCurrentFile() {
     if (closing_ || backupRunning_) {
         return false;
     }
-    backupRunning_ = true;
-    store::TBackup backup(ctx_.Database.Files(), ctx_.Prompt,
-                          store::BackupSettingsFrom(ctx_.Config));
-    TfrmBackingUp window({ctx_.Config.Integer("Backup Dialog Done Time"),
-                          ctx_.Config.Integer("Backup Dialog Fade Increment")});
-    backup.SetProgress(&window);
-    const bool done = backup.BackupOne(CurrentFile());
-    backupRunning_ = false;
-    return done;
+    const std::string current = CurrentFile();
+    return RunWithWindow(ctx_, backupRunning_,
+                         [&](store::TBackup& backup) { return backup.BackupOne(current); });
 }
 
 void TMainWin::RestoreFile() {

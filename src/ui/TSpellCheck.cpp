@@ -25,11 +25,6 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // A word in the box: where it stands (in the box's characters) and its text.
 struct BoxWord {
     int start = 0;
@@ -109,10 +104,7 @@ bool TSpellCheck::AddToList(const std::string& path, const std::string& word) {
         words.push_back(word);
     }
     platform::FileError error;
-    const std::string folder = FolderOf(path);
-    if ((!folder.empty() && !files_.IsDirectory(folder) &&
-         !files_.CreateDirectories(folder, error)) ||
-        !spell::WriteWordList(files_, path, words, error)) {
+    if (!spell::WriteWordList(files_, path, words, error)) {
         prompt_.ShowError(ProgramName(),
                           "The word could not be added to \"" + path + "\": " + error.message);
         return false;

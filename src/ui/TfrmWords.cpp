@@ -95,11 +95,7 @@ bool TfrmWords::Save() {
         }
     }
     platform::FileError error;
-    const std::size_t slash = path_.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash);
-    if ((!folder.empty() && !files_.IsDirectory(folder) &&
-         !files_.CreateDirectories(folder, error)) ||
-        !spell::WriteWordList(files_, path_, words, error)) {
+    if (!spell::WriteWordList(files_, path_, words, error)) {
         prompt_.ShowError(ProgramName(),
                           "The word list \"" + path_ + "\" could not be saved: " + error.message);
         return false;
