@@ -100,7 +100,7 @@ const SettingDef kSettings[] = {
     {5, "Delay After Modifier Keys", T::Boolean, 1, nullptr},
     {5, "Modifier Keys Delay Time", T::Integer, 400, nullptr},
     // Dialogs
-    {6, "Prompt Associate", T::Boolean, 1, nullptr, D::Value, sf::OldWindowsOnly},
+    {6, "Prompt Associate", T::Boolean, 1, nullptr},
     {6, "Prompt Suffix Replace", T::Boolean, 1, nullptr},
     {6, "Use Advanced File Dialog", T::Boolean, 1, nullptr},
     // Dictionary

@@ -21,6 +21,7 @@
 #include "IniFile.h"
 #include "PrefStore.h"
 #include "RegHive.h"
+#include "StartupEntry.h"
 #include "common/UserPrompt.h"
 #include "platform/FileSystem.h"
 #include "platform/SpecialFolders.h"
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,23 @@ public:
     // configuration export). Raises platform::FileIOError when it cannot be read.
     const RegHive& ReadHive(RegRoot root);
 
+    // The entry that starts the program at login: true when the user's
+    // autostart folder or the one for all users holds it and it is not
+    // switched off for this user. Always false on a portable drive.
+    bool CheckWinStartup(const std::string& name = kStartupEntryName);
+    // Writes or removes the entry as the startup settings say; true when done.
+    // The entry goes to all users when this user may change the machine-wide
+    // settings (under the registry location), else to the user's own folder.
+    bool SetWinStartup(bool enable, bool useDelay, int delay, const std::string& parameters);
+    // Whether tavlet files open with this program: the user's mimeapps.list
+    // (or the first list that names one) gives our desktop entry as the
+    // default, and that entry is there.
+    bool IsFileAssociated();
+    // Makes our entry the default in the user's mimeapps.list, and writes the
+    // user's own desktop entry when none is installed. False, after telling the
+    // user, when the files cannot be written.
+    bool SetFileAssociation();
+
     // Names the operation, scope and key; added to ClosePref error messages.
     std::string ErrorContext;
 
@@ -146,6 +165,13 @@ private:
     std::string IniFolder(TCfgDataScope scope);
     std::string FormValueName(const FormWindow& form, const std::string& name) const;
     std::string ExeDriveExpand(const std::string& text);
+    // Startup entry and association helpers (TConfigBaseStartup.cpp).
+    std::optional<std::string> ReadIfThere(const std::string& path, bool& failed);
+    bool RemoveStartupEntry(const std::string& path);
+    void ReportStartupError(const std::string& systemText, const std::string& addition);
+    std::vector<std::string> XdgList(const std::string& name, const std::string& fallback);
+    std::vector<std::string> MimeAppsLists();
+    bool OurDesktopEntryFound();
 
     ConfigContext context_;
     Globals globals_;

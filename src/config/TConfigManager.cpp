@@ -24,7 +24,6 @@ TConfigManager::TConfigManager(ConfigContext context) : TConfigBase(std::move(co
     for (const SettingDef& def : Settings()) {
         values_[def.name] = DefaultOf(def);
     }
-    SetBoolean("Prompt Associate", false); // asked only on Windows before version 6
     separators_ = CharSet(Text("Invalid Chars"));
     punctuation_ = CharSet(Text("Punctuation Chars"));
     mru_.assign(std::size_t(maxMru_), std::string());

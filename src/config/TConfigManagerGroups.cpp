@@ -82,10 +82,6 @@ void TConfigManager::AfterLoad(int code) {
     case grp::AdvOptions:
         suffixLetters_ = SuffixLetters(Boolean("Use J Suffix"));
         break;
-    case grp::Dialogs:
-        // Asked only on Windows before version 6; this system counts as later.
-        SetBoolean("Prompt Associate", false);
-        break;
     case grp::Dictionary:
         globals.ForceDirectoriesEx(DictionaryFolder());
         break;

@@ -9,7 +9,9 @@ namespace tavlets::platform {
 
 namespace csidl {
 inline constexpr int Personal = 5; // documents
+inline constexpr int Startup = 7;  // programs started when the user logs in
 inline constexpr int Desktop = 16;
+inline constexpr int CommonStartup = 24; // programs started when anyone logs in
 inline constexpr int AppData = 26;       // roaming application data
 inline constexpr int LocalAppData = 28;  // application data of this machine
 inline constexpr int CommonAppData = 35; // application data of all users

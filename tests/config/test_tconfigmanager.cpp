@@ -69,7 +69,7 @@ TEST_F(ConfigManagerTest, FreshUserGetsEveryDefaultAndTheStarterFile) {
         {"Backup Folder", Documents() + "Penwright Software/Tavlets 3/Backups"},
         {"Backup File Pattern", std::string("_bak###.~tvx")},
         {"Text Delay", 300},
-        {"Prompt Associate", false}, // never asked on this system
+        {"Prompt Associate", true},
         {"American Include", Documents() + "Penwright Software/Tavlets 3/InclAmerican.tlx"},
         {"Error Path", dir.Path("tmp/Penwright Software/Tavlets 3/")},
         {"Explorer Font", std::string("Tahoma")},
@@ -195,12 +195,13 @@ TEST_F(ConfigManagerTest, SpecialLoads) {
     ASSERT_EQ(cfg->MruList().size(), 25u);
     EXPECT_EQ(cfg->MruList()[24], "/f24");
 
-    EXPECT_FALSE(cfg->Boolean("Prompt Associate"));
+    EXPECT_TRUE(cfg->Boolean("Prompt Associate"));
 
+    cfg->SetBoolean("Prompt Associate", false); // "do not ask me again"
     cfg->SaveSettings(grp::General);
     cfg->SaveSettings(grp::Mru);
     cfg->SaveSettings(grp::Dialogs);
-    EXPECT_THAT(ReadText(RoamingIni()), HasSubstr("Prompt Associate=1\r\n")); // left alone
+    EXPECT_THAT(ReadText(RoamingIni()), HasSubstr("Prompt Associate=0\r\n"));
     EXPECT_THAT(ReadText(RoamingIni()), HasSubstr("Prefix=ab\r\n"));
     EXPECT_THAT(ReadText(RoamingIni()), Not(HasSubstr("Solitary=")));
     const std::string local =

@@ -70,16 +70,16 @@ protected:
 
 TEST(DefaultsTool, RestoresTheUsersChoicesAndNotThePrograms) {
     const std::vector<std::string> restored = TDefaultsTool::RestoredSettings();
-    for (const char* name : {"Use Tray", "Stay On Top", "HotKey", "Explorer Font", "Prefix",
-                             "Text Delay", "Network Mode", "Use Hint", "Backup Folder",
-                             "Tavlet Background Normal Color", "Show Editor", "Error Path"}) {
+    for (const char* name :
+         {"Use Tray", "Stay On Top", "HotKey", "Explorer Font", "Prefix", "Text Delay",
+          "Network Mode", "Use Hint", "Backup Folder", "Tavlet Background Normal Color",
+          "Show Editor", "Error Path", "Prompt Associate"}) {
         EXPECT_THAT(restored, Contains(name));
     }
     // Records, not choices; and values that are never stored.
-    for (const char* name :
-         {"Current File", "Current Category", "Quick Start Guide", "First Time", "Uses", "Col 1",
-          "Categories Width", "Editor Search History", "Max MRU", "Debug Logging", "Solitary",
-          "Prompt Associate", "Max Search History"}) {
+    for (const char* name : {"Current File", "Current Category", "Quick Start Guide", "First Time",
+                             "Uses", "Col 1", "Categories Width", "Editor Search History",
+                             "Max MRU", "Debug Logging", "Solitary", "Max Search History"}) {
         EXPECT_THAT(restored, Not(Contains(name)));
     }
 }

@@ -80,6 +80,17 @@ std::string XdgFolders::UserDir(const std::string& name, const std::string& fall
     return WithSlash(Home()) + fallback + "/";
 }
 
+std::string XdgFolders::FirstOfList(const std::string& name, const std::string& fallback) const {
+    const auto dirs = Var(name);
+    if (dirs && !dirs->empty()) {
+        const std::string first = dirs->substr(0, dirs->find(':'));
+        if (!first.empty() && first.front() == '/') {
+            return WithSlash(first);
+        }
+    }
+    return fallback;
+}
+
 std::string XdgFolders::Folder(int csidl) {
     auto xdg = [&](const char* var, const char* fallback) {
         const auto value = Var(var);
@@ -96,16 +107,12 @@ std::string XdgFolders::Folder(int csidl) {
         return xdg("XDG_DATA_HOME", ".local/share");
     case csidl::CommonAppData:
         return "/etc/xdg/";
-    case csidl::CommonDocuments: {
-        const auto dirs = Var("XDG_DATA_DIRS");
-        if (dirs && !dirs->empty()) {
-            const std::string first = dirs->substr(0, dirs->find(':'));
-            if (!first.empty() && first.front() == '/') {
-                return WithSlash(first);
-            }
-        }
-        return "/usr/local/share/";
-    }
+    case csidl::Startup:
+        return xdg("XDG_CONFIG_HOME", ".config") + "autostart/";
+    case csidl::CommonStartup:
+        return FirstOfList("XDG_CONFIG_DIRS", "/etc/xdg/") + "autostart/";
+    case csidl::CommonDocuments:
+        return FirstOfList("XDG_DATA_DIRS", "/usr/local/share/");
     case csidl::ProgramFiles:
         return "/opt/";
     case csidl::ProgramFilesCommon:

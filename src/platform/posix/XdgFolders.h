@@ -5,6 +5,8 @@
 //   roaming data     $XDG_CONFIG_HOME, else ~/.config
 //   local data       $XDG_DATA_HOME, else ~/.local/share
 //   common data      /etc/xdg
+//   startup          $XDG_CONFIG_HOME/autostart (else ~/.config/autostart)
+//   common startup   the first of $XDG_CONFIG_DIRS (else /etc/xdg) + /autostart
 //   shared documents the first of $XDG_DATA_DIRS, else /usr/local/share
 //   program files    /opt, common program files /usr/share
 //   temporary        $XDG_RUNTIME_DIR/tavlets, else $XDG_CACHE_HOME/tavlets (else
@@ -32,6 +34,8 @@ private:
     std::optional<std::string> Var(const std::string& name) const;
     std::string Home() const;
     std::string UserDir(const std::string& name, const std::string& fallback) const;
+    // The first absolute folder of a ":"-separated list variable, with "/".
+    std::string FirstOfList(const std::string& name, const std::string& fallback) const;
 
     EnvLookup env_;
 };
