@@ -66,9 +66,10 @@ echo "Started a private virtual display $DISPLAY"
 "$bin/src/tools/tavletctl/tavletctl" add "$demo/demo.tvx" sig "Best regards,
 Ann Example" --yes >/dev/null 2>&1
 echo "Tavlet file with 'sig' -> 'Best regards,<Enter>Ann Example'"
-# The first start shows the quick start guide, which would take the keyboard
-# from the typing window: this user has seen it.
+# The first start shows the quick start guide and asks about tavlet files, which
+# would take the keyboard from the typing window: this user has seen both.
 "$bin/src/tools/tavletctl/tavletctl" config set "Quick Start Guide" 0 --program "$bin/src/shell/tavlet" >/dev/null
+"$bin/src/tools/tavletctl/tavletctl" config set "Prompt Associate" 0 --program "$bin/src/shell/tavlet" >/dev/null
 
 "$bin/tests/platform/x11/x11_typing_target" "$demo/typed.txt" "Typing Target" &
 pids+=($!)

@@ -47,11 +47,7 @@ void TShell::BuildTrayMenu() {
     QMenu* tools = trayMenu_.addMenu(QStringLiteral("&Tools"));
     connect(tools->addAction(QStringLiteral("&Restore Keyboard Hooks")), &QAction::triggered, this,
             &TShell::RestoreHooksRequested);
-    // As in the main menu, until file association is there.
-    QAction* associations = command(*tools, QStringLiteral("Restore &File Associations"));
-    associations->setEnabled(false);
-    associations->setToolTip(QStringLiteral("File association is coming in a later version."));
-    tools->setToolTipsVisible(true);
+    command(*tools, QStringLiteral("Restore &File Associations"));
     tools->addSeparator();
     command(*tools, QStringLiteral("Restore Program &Defaults..."));
     command(*tools, QStringLiteral("Restore &Toolbars && Window Positions"));

@@ -206,9 +206,10 @@ bool TTavletApp::Start() {
     if (!StartsHidden(line_, shellSettings_)) {
         window_->show();
     }
-    // The help reports a missing page in the program's own boxes; the quick
-    // start guide shows once.
+    // The help reports a missing page in the program's own boxes; the file
+    // association question and the quick start guide show once.
     ui::SetHelpPrompt(&prompt_);
+    window_->AssociationAtStart();
     window_->QuickStartAtStart();
     if (config_->Boolean("Backup On Start") && !config_->Boolean("First Time")) {
         window_->BackupAllFiles(true);
@@ -369,6 +370,8 @@ bool TTavletApp::StartEngine() {
             window_->RestoreToolbarsAndPositions();
         } else if (caption == QStringLiteral("Restore Program &Defaults...")) {
             window_->RestoreDefaults();
+        } else if (caption == QStringLiteral("Restore &File Associations")) {
+            window_->RestoreAssociations();
         } else {
             window_->RunTrayHelpCommand(caption);
         }

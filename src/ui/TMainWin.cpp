@@ -2,6 +2,7 @@
 
 #include "TMainWin.h"
 
+#include "AssociationAtStart.h"
 #include "QtFormWindow.h"
 #include "RecentFiles.h"
 #include "SettingColour.h"
@@ -201,7 +202,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::Edit, QStringLiteral("The tavlet editor"));
     MarkComing(C::BugReporter, QStringLiteral("The bug reporter"));
     MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
-    MarkComing(C::RestoreAssociations, QStringLiteral("File association"));
     actions_.at(C::FindNext)->setEnabled(false); // until the first Find
 }
 
@@ -368,6 +368,8 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::ExportConfiguration), &QAction::triggered, this,
             &TMainWin::ExportConfiguration);
     connect(Action(C::RestoreDefaults), &QAction::triggered, this, &TMainWin::RestoreDefaults);
+    connect(Action(C::RestoreAssociations), &QAction::triggered, this,
+            &TMainWin::RestoreAssociations);
     ConnectHelpCommands();
 
     connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
@@ -467,6 +469,7 @@ void TMainWin::EnableDisable() {
     set(C::Preferences, e.Preferences);
     set(C::RestoreDefaults, e.Preferences);
     set(C::ImportConfiguration, e.Preferences);
+    set(C::RestoreAssociations, AssociationsApply(ctx_.Config.PrefLocation()));
     tree_->SetEditable(Editable()); // the tree enables its own commands
     openButton_->setEnabled(e.OpenFile);
 

@@ -162,6 +162,12 @@ public:
     // Starts the defaults tool from the program folder with this window's id,
     // or says that it is missing.
     void RestoreDefaults();
+    // Makes tavlet files open with this program again, after asking. Has no
+    // effect while the preferences live beside the program (a portable drive
+    // or files), as the command's enabled state shows.
+    void RestoreAssociations();
+    // At start: asks once whether tavlet files should open with this program.
+    void AssociationAtStart();
 
     // The settings the window shows itself with: the list and tree font,
     // the colours, "Stay On Top" (a shown window stays shown) and the shared-

@@ -1,9 +1,12 @@
 // The main window's Tools commands on the whole program: the configuration
-// file written and read, and the defaults tool started.
+// file written and read, the defaults tool started, and the association of
+// tavlet files with the program.
 
+#include "AssociationAtStart.h"
 #include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TWaitCursor.h"
+#include "TfrmYesNo.h"
 
 #include "config/ConfigTypes.h"
 #include "config/Globals.h"
@@ -88,6 +91,27 @@ void TMainWin::RestoreDefaults() {
         ctx_.Prompt.Ask("Error", "The file, \"" + tool + ",\" could not be started.",
                         PromptButtons::Ok, PromptIcon::Error);
     }
+}
+
+void TMainWin::RestoreAssociations() {
+    const TActivityScope activity(activities_);
+    if (!AssociationsApply(ctx_.Config.PrefLocation())) {
+        return;
+    }
+    const std::string title = "Tavlets";
+    if (ctx_.Prompt.Ask(title,
+                        "This will restore the .TVX file extension to be\r\nassociated with " +
+                            title + "." + "\r\n" + "Would you like to continue?",
+                        PromptButtons::YesNo, PromptIcon::Warning) == PromptAnswer::Yes) {
+        ctx_.Config.SetFileAssociation();
+    }
+}
+
+void TMainWin::AssociationAtStart() {
+    AskAssociationAtStart(
+        ctx_.Config, [this](const std::string& message, const std::string& caption, bool& dontAsk) {
+            return AskYesNo(this, message, caption, dontAsk);
+        });
 }
 
 } // namespace tavlets::ui

@@ -119,9 +119,11 @@ TavletDesktop::TavletDesktop(bool tray) {
             std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                      "request", "--height", "24"});
     }
-    // A user who has seen the quick start guide: its window would take the
-    // keyboard focus from the windows the tests type into.
+    // A user who has seen the quick start guide and answered the question
+    // about tavlet files: their windows would take the keyboard focus from the
+    // windows the tests type into.
     Set("Quick Start Guide", "0");
+    Set("Prompt Associate", "0");
 }
 
 TavletDesktop::~TavletDesktop() {

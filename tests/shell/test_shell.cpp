@@ -272,17 +272,14 @@ TEST_F(Shell, TrayToolsOfferTheMainMenusCommands) {
     QSignalSpy commands(&shell_, &TShell::MenuCommand);
     tools->actions()[0]->trigger();
     EXPECT_EQ(hooks.count(), 1);
-    // File association is not there yet: the item says so instead of doing nothing.
+    // The main window's commands, by their captions.
     QAction* associations = tools->actions()[1];
-    EXPECT_FALSE(associations->isEnabled());
-    EXPECT_EQ(associations->toolTip(),
-              QStringLiteral("File association is coming in a later version."));
-    EXPECT_TRUE(tools->toolTipsVisible());
+    EXPECT_TRUE(associations->isEnabled());
     associations->trigger();
-    EXPECT_EQ(commands.count(), 0);
     tools->actions()[3]->trigger();
-    ASSERT_EQ(commands.count(), 1);
-    EXPECT_EQ(commands.at(0).at(0).toString(), QStringLiteral("Restore Program &Defaults..."));
+    ASSERT_EQ(commands.count(), 2);
+    EXPECT_EQ(commands.at(0).at(0).toString(), QStringLiteral("Restore &File Associations"));
+    EXPECT_EQ(commands.at(1).at(0).toString(), QStringLiteral("Restore Program &Defaults..."));
 }
 
 #include "shell/TfrmMonitor.h"

@@ -1,10 +1,13 @@
 // The main window's Tools commands that reach outside it (the defaults tool,
-// the keyboard hooks), the printer count, and the settings applied again
-// after they were read anew.
+// the keyboard hooks, the file association), the question about tavlet files
+// at start, the printer count, and the settings applied again after they
+// were read anew.
 
 #include "MainWinFixture.h"
 
+#include "AssociationAtStart.h"
 #include "SettingColour.h"
+#include "config/KeyFile.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -193,6 +196,105 @@ TEST_F(MainWinToolsTest, StayOnTopChangedOnAShownWindowKeepsItShown) {
     w.ApplySettings();
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(w.isVisible());
+}
+
+// The association is written to the user's own lists only after a Yes to the
+// warning; a location beside the program has nothing to restore.
+TEST_F(MainWinToolsTest, RestoreFileAssociationsAsksAndThenAssociates) {
+    system.env["XDG_CONFIG_DIRS"] = dir.Path("etc/xdg");
+    system.env["XDG_DATA_DIRS"] = dir.Path("usr/share");
+    const std::string list = dir.Path("home/.config/mimeapps.list");
+    OpenFiles({"one.tvx"});
+    ui::TMainWin& w = MakeWindow();
+    ASSERT_TRUE(Enabled(MainCommand::RestoreAssociations));
+    EXPECT_FALSE(
+        w.Action(MainCommand::RestoreAssociations)->toolTip().contains(QStringLiteral("coming")));
+
+    prompt.ScriptAnswer(PromptAnswer::No);
+    w.Action(MainCommand::RestoreAssociations)->trigger();
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Tavlets");
+    EXPECT_EQ(prompt.Asked()[0].text, "This will restore the .TVX file extension to be\r\n"
+                                      "associated with Tavlets.\r\nWould you like to continue?");
+    EXPECT_EQ(prompt.Asked()[0].icon, PromptIcon::Warning);
+    EXPECT_EQ(prompt.Asked()[0].buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(std::filesystem::exists(list));
+
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    w.Action(MainCommand::RestoreAssociations)->trigger();
+    EXPECT_EQ(config::KeyFile(ReadText(list)).Get("Default Applications", "application/x-tavlets"),
+              "com.penwright.Tavlets.desktop;");
+    EXPECT_TRUE(config->IsFileAssociated());
+    EXPECT_EQ(prompt.Asked().size(), 2u);
+
+    for (config::TPrefLocation location : {config::plFile, config::plOnUSB}) {
+        SetLocation(location);
+        UseProgramFolder(ProgramFolder());
+        window.reset();
+        ui::TMainWin& other = MakeWindow();
+        EXPECT_FALSE(Enabled(MainCommand::RestoreAssociations)) << location;
+        other.RestoreAssociations();
+        EXPECT_EQ(prompt.Asked().size(), 2u);
+    }
+}
+
+// The question at start: asked only when it is due; the answer and the box
+// are kept.
+TEST_F(MainWinToolsTest, AssociationQuestionAtStartIsAskedWhenDueAndRemembersTheBox) {
+    system.env["XDG_CONFIG_DIRS"] = dir.Path("etc/xdg");
+    system.env["XDG_DATA_DIRS"] = dir.Path("usr/share");
+    const struct {
+        config::TPrefLocation location;
+        bool prompt;     // "Prompt Associate" before
+        bool associated; // before
+        bool asked;
+    } due[] = {
+        {config::plRegistry, true, false, true},   {config::plUserRegistry, true, false, true},
+        {config::plRegistry, false, false, false}, {config::plRegistry, true, true, false},
+        {config::plFile, true, false, false},      {config::plOnUSB, true, false, false},
+    };
+    for (const auto& c : due) {
+        std::filesystem::remove_all(dir.Path("home"));
+        SetLocation(c.location);
+        UseProgramFolder(ProgramFolder());
+        config->SetBoolean("Prompt Associate", c.prompt);
+        if (c.associated) {
+            ASSERT_TRUE(config->SetFileAssociation());
+        }
+        int asks = 0;
+        EXPECT_EQ(ui::AskAssociationAtStart(
+                      *config,
+                      [&](const std::string& message, const std::string& caption, bool& dontAsk) {
+                          ++asks;
+                          EXPECT_EQ(message, ui::kAssociationQuestion);
+                          EXPECT_EQ(caption, "Tavlets");
+                          EXPECT_FALSE(dontAsk);
+                          return false;
+                      }),
+                  c.asked)
+            << c.location << c.prompt << c.associated;
+        EXPECT_EQ(asks, c.asked ? 1 : 0);
+    }
+
+    const struct {
+        bool yes;
+        bool box;
+    } answers[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& a : answers) {
+        std::filesystem::remove_all(dir.Path("home"));
+        SetLocation(config::plRegistry);
+        UseProgramFolder(ProgramFolder());
+        config->SetBoolean("Prompt Associate", true); // the last round may have kept it off
+        ASSERT_TRUE(ui::AskAssociationAtStart(
+            *config, [&](const std::string&, const std::string&, bool& dontAsk) {
+                dontAsk = a.box;
+                return a.yes;
+            }));
+        EXPECT_EQ(config->IsFileAssociated(), a.yes);
+        // Saved: a new run reads it.
+        UseProgramFolder(ProgramFolder());
+        EXPECT_EQ(config->Boolean("Prompt Associate"), !a.box) << a.yes << a.box;
+    }
 }
 
 } // namespace
