@@ -1,0 +1,301 @@
+// The bug reporter in both of its modes: after an error it reads the report
+// named on its command line, says what happened, shows the report on request,
+// copies and saves it, and hands a new message to the mail program (attached
+// where the opener takes files, pasted otherwise) without sending anything
+// itself; in configure mode it keeps the sender's name and address in its own
+// settings and refuses an address that is not one.
+
+#include "ReporterArguments.h"
+#include "TReporterSettings.h"
+#include "TfrmBugReport.h"
+#include "TfrmReporterSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tavlets::tools;
+
+namespace {
+
+const char* const kReport = "/usr/lib/tavlets/tavlet\r\n"
+                            "/F /home/ann/mine.tvx \r\n"
+                            "\r\n"
+                            "14/12/2026 17:00:01\r\n"
+                            "3.0.0.0\r\n"
+                            "Linux 12.00.0000 \r\n"
+                            "Debian GNU/Linux 12\r\n"
+                            "8000000\r\n"
+                            "4000000\r\n"
+                            "3900000\r\n"
+                            "\r\n"
+                            "tavlets::shell::EAccessViolation\r\n"
+                            "This is an intentionally generated crash. This is a test.\r\n"
+                            "0x00000000\r\n"
+                            "\r\n"
+                            "tavlet(+0x1234)\r\n";
+
+TEST(ReporterArguments, ModesFromTheArguments) {
+    const struct {
+        std::vector<std::string> args;
+        ReporterMode mode;
+        std::string product, reportFile, trail, webSite;
+    } cases[] = {
+        {{"Tavlets", "Software\\Penwright Software Solutions\\Tavlets 3", "/tmp/r.txt"},
+         ReporterMode::Report,
+         "Tavlets",
+         "/tmp/r.txt",
+         "",
+         ""},
+        // With a trail: the product ends with a space and the trail comes after two.
+        {{"Tavlets ", "Software\\Penwright Software Solutions\\Tavlets 3", "/tmp/r.txt",
+          " TMainWin.IncomingTVKeyEngine.Play"},
+         ReporterMode::Report,
+         "Tavlets",
+         "/tmp/r.txt",
+         "TMainWin.IncomingTVKeyEngine.Play",
+         ""},
+        // A trail split at its spaces by a command line comes back whole.
+        {{"Tavlets ", "key", "/tmp/r.txt", "", "Open", "file"},
+         ReporterMode::Report,
+         "Tavlets",
+         "/tmp/r.txt",
+         "Open file",
+         ""},
+        {{"Tavlets", "https://www.tavlets.com/"},
+         ReporterMode::Configure,
+         "Tavlets",
+         "",
+         "",
+         "https://www.tavlets.com/"},
+        {{}, ReporterMode::Invalid, "", "", "", ""},
+        {{"Tavlets"}, ReporterMode::Invalid, "Tavlets", "", "", ""},
+        {{" ", "https://www.tavlets.com/"}, ReporterMode::Invalid, "", "", "", ""},
+        {{"Tavlets", "key", ""}, ReporterMode::Invalid, "Tavlets", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TReporterArguments parsed = ParseReporterArguments(c.args);
+        EXPECT_EQ(parsed.mode, c.mode) << c.args.size();
+        if (c.mode != ReporterMode::Invalid) {
+            EXPECT_EQ(parsed.product, c.product);
+            EXPECT_EQ(parsed.reportFile, c.reportFile);
+            EXPECT_EQ(parsed.trail, c.trail);
+            EXPECT_EQ(parsed.webSite, c.webSite);
+        }
+    }
+}
+
+TEST(ReporterArguments, OnlyWebAddressesAreOpenedAsTheMakersPage) {
+    const std::string fallback = "https://www.tavlets.com/";
+    EXPECT_EQ(WebPageOrDefault("https://example.com/x", fallback), "https://example.com/x");
+    EXPECT_EQ(WebPageOrDefault(" HTTP://example.com/ ", fallback), "HTTP://example.com/");
+    for (const char* refused : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)",
+                                "https:// spaced", "", "https://"}) {
+        EXPECT_EQ(WebPageOrDefault(refused, fallback), fallback) << refused;
+    }
+}
+
+class BugReporter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QFile file(reportFile_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kReport);
+    }
+
+    TDesktopActions Recording(bool attachFiles) {
+        TDesktopActions actions;
+        actions.attachFiles = attachFiles;
+        actions.openMail = [this](const TMailMessage& m) {
+            mails_.push_back(m);
+            return mailOpens_;
+        };
+        actions.openUrl = [this](const QUrl& url) {
+            urls_.push_back(url);
+            return true;
+        };
+        actions.chooseSaveFile = [this](const QString& suggested) {
+            suggested_ = suggested;
+            return saveAs_;
+        };
+        return actions;
+    }
+    TReporterArguments Arguments(const std::string& trail = "") {
+        return ParseReporterArguments({trail.empty() ? "Tavlets" : "Tavlets ", "key",
+                                       reportFile_.toStdString(),
+                                       trail.empty() ? "" : " " + trail});
+    }
+
+    QTemporaryDir dir_;
+    const QString reportFile_ = dir_.filePath(QStringLiteral("Error - tavlet.txt"));
+    const QString settingsFile_ = dir_.filePath(QStringLiteral("cfg/PSSBugRp.ini"));
+    std::vector<TMailMessage> mails_;
+    std::vector<QUrl> urls_;
+    bool mailOpens_ = true;
+    QString suggested_;
+    QString saveAs_;
+};
+
+TEST_F(BugReporter, SaysWhatHappenedAndShowsTheReportOnRequest) {
+    TfrmBugReport window(Arguments("TMainWin.IncomingTVKey"), settingsFile_, Recording(true));
+    EXPECT_EQ(window.windowTitle(), "Tavlets Problem Report");
+    const QString summary = window.Summary();
+    EXPECT_TRUE(summary.startsWith("What happened: This is an intentionally generated crash. "
+                                   "This is a test. (tavlets::shell::EAccessViolation)."))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("It was busy with: TMainWin.IncomingTVKey."));
+    EXPECT_TRUE(summary.contains(reportFile_));
+    EXPECT_TRUE(summary.contains("Nothing has been sent."));
+
+    window.show();
+    EXPECT_FALSE(window.Details()->isVisible());
+    window.ToggleDetails();
+    EXPECT_TRUE(window.Details()->isVisible());
+    EXPECT_EQ(window.Details()->toPlainText(), QString(kReport).replace("\r\n", "\n"));
+    window.ToggleDetails();
+    EXPECT_FALSE(window.Details()->isVisible());
+}
+
+TEST_F(BugReporter, AMissingReportIsSaidAndCannotBePassedOn) {
+    QFile::remove(reportFile_);
+    TfrmBugReport window(Arguments(), settingsFile_, Recording(true));
+    EXPECT_TRUE(window.Summary().contains("could not be read")) << window.Summary().toStdString();
+    for (const char* caption : {"&Copy Report", "Sa&ve Report As...", "&E-mail Report..."}) {
+        bool found = false;
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (button->text() == caption) {
+                found = true;
+                EXPECT_FALSE(button->isEnabled()) << caption;
+            }
+        }
+        EXPECT_TRUE(found) << caption;
+    }
+}
+
+TEST_F(BugReporter, CopyAndSaveCarryTheSenderAndTheReport) {
+    TReporterSettings{"Ann Smith", "ann@example.org"}.Save(settingsFile_);
+    TfrmBugReport window(Arguments(), settingsFile_, Recording(true));
+    EXPECT_EQ(window.NameBox()->text(), "Ann Smith");
+    const QString expected =
+        QStringLiteral("Name: Ann Smith\r\nE-mail: ann@example.org\r\n\r\n") + kReport;
+
+    window.CopyReport();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    // Cancelled: nothing written.
+    EXPECT_FALSE(window.SaveReportAs());
+    EXPECT_EQ(suggested_, "Error - tavlet.txt");
+
+    saveAs_ = dir_.filePath(QStringLiteral("copy.txt"));
+    EXPECT_TRUE(window.SaveReportAs());
+    QFile saved(saveAs_);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), expected);
+
+    saveAs_ = dir_.filePath(QStringLiteral("no such folder/copy.txt"));
+    EXPECT_FALSE(window.SaveReportAs());
+    EXPECT_TRUE(window.StatusLine()->text().contains("could not be saved"));
+}
+
+TEST_F(BugReporter, MailIsOpenedNeverSent) {
+    {
+        // An opener that takes files: the report goes as an attachment.
+        TfrmBugReport window(Arguments(), settingsFile_, Recording(true));
+        window.NameBox()->setText("Ann");
+        window.EmailBox()->setText("ann@example.org");
+        EXPECT_TRUE(window.MailReport());
+        ASSERT_EQ(mails_.size(), 1u);
+        EXPECT_EQ(mails_[0].to, "support@tavlets.com");
+        EXPECT_EQ(mails_[0].subject, "Tavlets problem report: tavlets::shell::EAccessViolation");
+        EXPECT_EQ(mails_[0].attachment, reportFile_);
+        EXPECT_TRUE(mails_[0].body.contains("The report is attached."));
+        EXPECT_TRUE(mails_[0].body.contains("E-mail: ann@example.org"));
+        EXPECT_FALSE(mails_[0].body.contains("intentionally generated"));
+        // The sender is kept for the next report.
+        EXPECT_EQ(TReporterSettings::Load(settingsFile_).email, "ann@example.org");
+    }
+    {
+        // A mailto: opener: the report is pasted into the body.
+        TfrmBugReport window(Arguments(), settingsFile_, Recording(false));
+        EXPECT_EQ(window.NameBox()->text(), "Ann");
+        EXPECT_TRUE(window.MailReport());
+        ASSERT_EQ(mails_.size(), 2u);
+        EXPECT_TRUE(mails_[1].attachment.isEmpty());
+        EXPECT_TRUE(mails_[1].body.endsWith(kReport));
+        EXPECT_TRUE(mails_[1].body.contains("Name: Ann\r\n"));
+
+        // No mail program: the user is told what to do instead.
+        mailOpens_ = false;
+        EXPECT_FALSE(window.MailReport());
+        EXPECT_TRUE(window.StatusLine()->text().contains("Copy or save the report"));
+
+        // An address that is not one is refused before anything opens.
+        window.EmailBox()->setText("ann at example");
+        EXPECT_FALSE(window.MailReport());
+        EXPECT_EQ(mails_.size(), 3u);
+        EXPECT_TRUE(window.StatusLine()->text().endsWith("Please correct."));
+        EXPECT_EQ(TReporterSettings::Load(settingsFile_).email, "ann@example.org");
+    }
+    TfrmBugReport window(Arguments(), settingsFile_, Recording(false));
+    EXPECT_TRUE(window.OpenWebPage());
+    ASSERT_EQ(urls_.size(), 1u);
+    EXPECT_EQ(urls_[0].toString(), "https://www.tavlets.com/");
+}
+
+TEST_F(BugReporter, MailtoAddressCarriesSubjectAndBodyEncoded) {
+    const QUrl url = MailtoUrl({"support@tavlets.com", "A & B", "line 1\r\nx=y&z", ""});
+    EXPECT_EQ(url.scheme(), "mailto");
+    EXPECT_EQ(url.path(), "support@tavlets.com");
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "A & B");
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "line 1\r\nx=y&z");
+}
+
+TEST_F(BugReporter, ConfigureModeKeepsNameAndAddressInItsOwnSettings) {
+    {
+        TfrmReporterSettings window("Tavlets", "https://www.tavlets.com/", settingsFile_,
+                                    Recording(false));
+        EXPECT_EQ(window.windowTitle(), "Tavlets Bug Reporter");
+        EXPECT_TRUE(window.NameBox()->text().isEmpty());
+        window.show();
+        window.NameBox()->setText("  Ann Smith ");
+        window.EmailBox()->setText("ann@example");
+        window.accept();
+        EXPECT_TRUE(window.isVisible()); // refused: kept open on the address
+        EXPECT_TRUE(window.Problem()->text().endsWith("Please correct."));
+        EXPECT_FALSE(QFile::exists(settingsFile_));
+
+        window.EmailBox()->setText("ann@example.org");
+        window.accept();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_TRUE(window.OpenWebPage());
+        EXPECT_EQ(urls_.back().toString(), "https://www.tavlets.com/");
+    }
+    const TReporterSettings stored = TReporterSettings::Load(settingsFile_);
+    EXPECT_EQ(stored.name, "Ann Smith");
+    EXPECT_EQ(stored.email, "ann@example.org");
+    {
+        // Shown again with what was kept; Cancel keeps it as it was.
+        TfrmReporterSettings window("Tavlets", "file:///bin/sh", settingsFile_, Recording(false));
+        EXPECT_EQ(window.EmailBox()->text(), "ann@example.org");
+        EXPECT_EQ(window.WebSite(), "https://www.tavlets.com/");
+        window.EmailBox()->clear();
+        window.reject();
+        EXPECT_EQ(TReporterSettings::Load(settingsFile_).email, "ann@example.org");
+    }
+}
+
+} // namespace
