@@ -10,6 +10,7 @@
 
 #include "common/CallTrail.h"
 
+#include "config/BugReporterPath.h"
 #include "config/TConfigFile.h"
 #include "engine/EngineSettingsFromConfig.h"
 #include "engine/IcuFormatSettings.h"
@@ -608,8 +609,9 @@ void TTavletApp::ReportError(const std::string& className, const std::string& me
                                   platform::CurrentCallStack(),
                                   platform::PhysicalMemory().available};
     errorReport_->SaveError(snapshot_, details);
-    // The bug reporter beside the program takes the report when it is there.
-    const std::string reporter = databaseSettings_.ProgramFolder + "PSSBugRp";
+    // The bug reporter takes the report when there is one; without it the
+    // user is told where the report is.
+    const std::string reporter = config::GetBugReporterPath(config_->GetGlobals());
     if (QFileInfo(QString::fromStdString(reporter)).isExecutable()) {
         QStringList arguments{trail.empty() ? QStringLiteral("Tavlets")
                                             : QStringLiteral("Tavlets "),

@@ -162,6 +162,9 @@ public:
     // Starts the defaults tool from the program folder with this window's id,
     // or says that it is missing.
     void RestoreDefaults();
+    // Starts the bug reporter to be configured (the name and e-mail address
+    // put into reports), or says that it is missing.
+    void ConfigureBugReporter();
     // Makes tavlet files open with this program again, after asking. Has no
     // effect while the preferences live beside the program (a portable drive
     // or files), as the command's enabled state shows.
