@@ -28,6 +28,9 @@ PACKAGES=(
     # the end-to-end tests: a notification area for the tray icon, the clipboard read back,
     # and real applications to type into (a terminal, a GTK 3 editor)
     trayer xclip xterm mousepad
+    # start at login and the tavlet file type: the MIME database and its tools, and the
+    # checker of desktop entries (mimetype answers xdg-mime outside a known desktop)
+    xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
 )
 
 SUDO=()
