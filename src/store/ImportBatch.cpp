@@ -1,5 +1,7 @@
 #include "ImportBatch.h"
 
+#include <algorithm>
+
 namespace tavlets::store {
 
 void ImportBatch::Begin() {
@@ -10,14 +12,18 @@ void ImportBatch::Begin() {
         throw LockFailed();
     }
     open_ = true;
+    // A batch writes many chunks: the directory follows once, at its end.
+    file_.DeferDirectoryWrites();
     if (names_.BuiltFrom() != file_.LoadCount()) {
         names_.Build(file_);
     }
 }
 
-void ImportBatch::Saved(bool replaced) {
+void ImportBatch::Saved(bool replaced, std::size_t textBytes) {
     ++(replaced ? replaced_ : added_);
-    if (added_ + replaced_ >= size_) {
+    bytes_ += textBytes;
+    const int full = std::max(size_, file_.Rows().Count() / 4);
+    if (added_ + replaced_ >= full || bytes_ >= MaxBatchBytes) {
         Commit();
     }
 }
@@ -30,6 +36,7 @@ void ImportBatch::Commit() {
     const int added = added_;
     const int replaced = replaced_;
     added_ = replaced_ = 0;
+    bytes_ = 0;
     db_.UnlockFile(target_); // raises when the batch could not be written
     result_.added += added;
     result_.replaced += replaced;
@@ -41,6 +48,7 @@ void ImportBatch::Drop() noexcept {
     }
     open_ = false;
     added_ = replaced_ = 0;
+    bytes_ = 0;
     try {
         // After a failed operation the change is dropped without a word;
         // only a change that failed to be written raises, and nothing of it

@@ -3,6 +3,7 @@
 namespace tavlets::store {
 
 void TChunkDirectory::Clear() {
+    ++releases_;
     entries_.clear();
     live_.clear();
     free_.clear();
@@ -11,6 +12,7 @@ void TChunkDirectory::Clear() {
 }
 
 void TChunkDirectory::Assign(std::vector<TChunkEntry> entries) {
+    ++releases_;
     entries_ = std::move(entries);
     live_.clear();
     free_.clear();
@@ -55,6 +57,7 @@ void TChunkDirectory::UnindexEntry(int i) {
         return;
     }
     live_.erase(it);
+    ++releases_;
     // A damaged file may hold a later live entry for the same pair.
     for (int j = i + 1; j < Count(); ++j) {
         const TChunkEntry& other = entries_[std::size_t(j)];

@@ -44,6 +44,11 @@ public:
     // [HeaderSize, dataEnd); the first fault found, or nothing.
     std::optional<std::string> Validate(std::uint64_t dataEnd) const;
 
+    // Counts every time a live entry stopped being live (freed, replaced,
+    // rolled back, the directory read again): while it stays the same, no
+    // (kind, id) pair that was taken has become free.
+    std::uint64_t Releases() const { return releases_; }
+
     // Number and total bytes of the free extents.
     int FreeCount() const;
     std::uint64_t FreeBytes() const;
@@ -59,6 +64,7 @@ private:
     std::unordered_map<std::uint64_t, int> live_;
     std::set<int> free_; // indexes of the free extents, in directory order
 
+    std::uint64_t releases_ = 0;
     int markedCount_ = 0;
     std::vector<std::pair<int, TChunkEntry>> replaced_; // since the mark, oldest first
 };

@@ -221,12 +221,16 @@ void TDataFile::CloseDataFile() {
     std::exception_ptr failure;
     bool committed = false;
     if (changeFailed_) {
+        deferDirectory_ = false;
         if (change_) {
             change_->Abandon();
         }
         UndoChange();
     } else if (change_) {
         try {
+            if (deferDirectory_) {
+                WriteDeferredDirectory();
+            }
             committed = !change_->Empty();
             change_->Commit();
         } catch (...) {
@@ -237,6 +241,7 @@ void TDataFile::CloseDataFile() {
     }
     change_.reset();
     changeFailed_ = false;
+    deferDirectory_ = false;
     file_.reset();
     realSize_ = 0;
     // Our own change moved the modification time; the counter it wrote
@@ -247,6 +252,23 @@ void TDataFile::CloseDataFile() {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+void TDataFile::DeferDirectoryWrites() {
+    if (openCount_ > 0 && !deferDirectory_ && status_ == dfsReady) {
+        deferredDataEnd_ = DataEnd();
+        deferDirectory_ = true;
+    }
+}
+
+void TDataFile::WriteDeferredDirectory() {
+    deferDirectory_ = false;
+    const std::uint64_t dataEnd = deferredDataEnd_;
+    if (directory_.Count() > 0) {
+        Writer().WriteAt(dataEnd, directory_.Entries().data(),
+                         std::size_t(directory_.Count()) * ChunkEntrySize);
+    }
+    WriteHeaderBlock(dataEnd + std::uint64_t(directory_.Count()) * ChunkEntrySize);
 }
 
 void TDataFile::AbandonDataFile() {
@@ -425,6 +447,7 @@ void TDataFile::FailLoad(const std::string& why) {
     realSize_ = 0;
     change_.reset();
     changeFailed_ = false;
+    deferDirectory_ = false;
     // Nothing of the file is trusted: the next open loads and checks it again.
     loadedModTime_ = -1;
     loadedChangeCount_ = 0;
@@ -478,6 +501,9 @@ bool TDataFile::LoadChanged() {
 // ---- Chunks -----------------------------------------------------------------
 
 std::uint64_t TDataFile::DataEnd() {
+    if (deferDirectory_) {
+        return deferredDataEnd_;
+    }
     realSize_ = Io().Size();
     return realSize_ - std::uint64_t(header_.EntryCount) * ChunkEntrySize;
 }
@@ -560,7 +586,7 @@ void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
     if (appends && oldDataEnd + length > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
         throw FileIOError(EFBIG, "The file has reached the largest size its format can address.");
     }
-    if (appends && length > 0 && oldCount > 0) {
+    if (appends && length > 0 && oldCount > 0 && !deferDirectory_) {
         // The chunk goes where the directory begins: the directory moves past
         // it first, as it stands, so no failure below leaves the file without it.
         Writer().WriteAt(oldDataEnd + length, directory_.Entries().data(),
@@ -608,6 +634,10 @@ void TDataFile::StoreChunk(std::uint8_t kind, std::int32_t id, std::uint32_t len
 
     if (length > 0) {
         Writer().WriteAt(std::uint64_t(entry.Offset), bytes, length);
+    }
+    if (deferDirectory_) {
+        deferredDataEnd_ = dataEnd; // the directory follows at the outer close
+        return;
     }
     for (const int i : rewritten) {
         WriteEntry(i, dataEnd);
@@ -689,9 +719,13 @@ void TDataFile::FreeChunk(std::uint8_t kind, std::int32_t id) {
             entry.Flags = 0;
             entry.Stamp = Now();
             directory_.Put(index, entry);
-            WriteEntry(index, dataEnd);
+            if (!deferDirectory_) {
+                WriteEntry(index, dataEnd);
+            }
         }
-        WriteHeaderBlock(realSize_);
+        if (!deferDirectory_) {
+            WriteHeaderBlock(realSize_);
+        }
     }
     if (kind == ckWindowOnly) {
         if (TMemRec* row = FindRow(id)) {

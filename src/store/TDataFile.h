@@ -76,6 +76,11 @@ public:
     // is then as it was before it. A change in which an operation failed
     // (see Bracket) is dropped at the outer close without a word.
     void CloseDataFile();
+    // Inside an outer open, for a long series of chunk writes (an import):
+    // the chunk directory and the header are written once, at the outer
+    // close, instead of with every chunk, which would move the whole
+    // directory each time. Nothing may read them from the file meanwhile.
+    void DeferDirectoryWrites();
     // How long an open waits while another program holds the file, before
     // it tells the user that the file is in use.
     void SetBusyWaitMs(int ms) { busyWaitMs_ = ms; }
@@ -146,6 +151,8 @@ private:
     // The directory and header as they were before a change that was not
     // written, and a full reload at the next outer open.
     void UndoChange();
+    // The directory and header block held back by DeferDirectoryWrites.
+    void WriteDeferredDirectory();
     void ShowOpenError(int code, const std::string& text);
     bool LoadChanged();
     void FailLoad(const std::string& why);
@@ -193,10 +200,15 @@ private:
     // The change under way, and what it changed in memory.
     std::unique_ptr<TPendingChange> change_;
     bool changeFailed_ = false;
+    bool deferDirectory_ = false;
+    std::uint64_t deferredDataEnd_ = 0;
     THeaderBlock headerBeforeChange_;
     std::int32_t changeCountBeforeChange_ = 0;
 
     TChunkDirectory directory_;
+    // Where the search for a free tavlet id may begin (see LowestFreeTavletId).
+    mutable std::int32_t freeIdFrom_ = 0;
+    mutable std::uint64_t freeIdReleases_ = ~std::uint64_t(0);
     mutable TBSTree<TCatRec> categories_;
     TMemRecArray rows_;
     mutable std::unordered_map<std::int32_t, int> rowIndex_;

@@ -13,10 +13,14 @@
 namespace tavlets::store {
 
 std::int32_t TDataFile::LowestFreeTavletId() const {
-    std::int32_t id = 0;
+    // Every id below the last one found is still taken while no entry was
+    // released since: a long import does not search from 0 for every tavlet.
+    std::int32_t id = freeIdReleases_ == directory_.Releases() ? freeIdFrom_ : 0;
     while (directory_.Find(ckTavlet, id) >= 0) {
         ++id;
     }
+    freeIdFrom_ = id;
+    freeIdReleases_ = directory_.Releases();
     return id;
 }
 

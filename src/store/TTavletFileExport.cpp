@@ -42,6 +42,7 @@ ExportResult TTavletFileExport::Export(const std::string& dataFile, const std::s
         if (!bracket.Ready()) {
             throw platform::FileIOError(0, out->LastError());
         }
+        out->DeferDirectoryWrites();
         for (const std::int32_t id : ids) {
             TTavletHead head;
             std::string text;

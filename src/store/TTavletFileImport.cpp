@@ -92,7 +92,7 @@ ImportResult TTavletFileImport::Import(const std::string& target,
                 throw ImportBatch::LockFailed();
             }
             db_.SaveScope(target, id, rec.Scopes, rec.GlobalScope);
-            batch.Saved(false);
+            batch.Saved(false, rec.Replacement.size() + rec.Notes.size());
             if (progress && progress(name)) {
                 result.stopped = true;
                 break;

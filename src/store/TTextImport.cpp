@@ -176,7 +176,7 @@ ImportResult TTextImport::ImportFrom(const std::string& target, ImportSource& so
             if (id < 0) {
                 batch.Names().Add(name, saved);
             }
-            batch.Saved(id >= 0);
+            batch.Saved(id >= 0, item.Text.size());
             if (progress && progress(name)) {
                 result.stopped = true;
                 break;

@@ -3,9 +3,9 @@
 // AutoCorrect list) into an open data file: the defaults of an imported
 // tavlet, the duplicate policies with their question, and the error messages.
 //
-// Tavlets are written in batches of whole tavlets, each batch one change of
-// the file: memory stays bounded, and an error (in the source or while
-// writing) loses no earlier batch. What was read before a formatting error
+// Tavlets are written in batches of whole tavlets (see ImportBatch), each
+// batch one change of the file: memory stays bounded, and an error (in the
+// source or while writing) loses no earlier batch. What was read before a formatting error
 // is written before the error is shown.
 
 #include "ImportDefaults.h"
@@ -39,6 +39,7 @@ public:
     // "Tavlets Import ASCII Error" and the like.
     static std::string CaptionOf(ImportFormat format);
 
+    // The least number of tavlets in a batch.
     static constexpr int BatchSize = 500;
 
 private:

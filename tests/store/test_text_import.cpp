@@ -5,6 +5,7 @@
 #include "ImportTestSupport.h"
 
 #include "platform/fake/FailingFileSystem.h"
+#include "store/DataFileCheck.h"
 #include "store/TTextExport.h"
 #include "store/TTextImport.h"
 
@@ -241,6 +242,7 @@ TEST_F(TextImport, TaggedExportImportsBackEveryNameTextAndSuffixSetting) {
 
     const ImportResult r = Run(ImportFormat::Tagged, exported);
     EXPECT_FALSE(r.failed) << r.error;
+    EXPECT_TRUE(CheckDataFile(files_, prompt_, target_).problems.empty());
     const auto before = Reload(source);
     const auto after = Reload(target_);
     ASSERT_EQ(after.size(), before.size());
@@ -451,6 +453,7 @@ TEST_F(TextImport, ABatchThatCannotBeWrittenLosesNoEarlierBatch) {
     failing.Heal();
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(r.added, TTextImport::BatchSize);
+    EXPECT_TRUE(CheckDataFile(files_, prompt_, target_).problems.empty());
     const auto rows = Reload(target_);
     ASSERT_EQ(int(rows.size()), TTextImport::BatchSize);
     EXPECT_EQ(rows.back().Name.Str(), "name" + std::to_string(TTextImport::BatchSize - 1));
