@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds every target and runs every test through CTest,
-# then fuzzes the data file reader for about 30 seconds (clang, libFuzzer).
+# then fuzzes the data file reader for about 30 seconds and the text import
+# readers for about 20 (clang, libFuzzer).
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
 # The fuzzing step runs after the debug and release presets, not after asan (the
 # second pass of CI); TAVLETS_SKIP_FUZZ=1 leaves it out.
@@ -23,4 +24,8 @@ if [ "${TAVLETS_SKIP_FUZZ:-0}" != 1 ] && [ "$preset" != asan ]; then
     # A crash, a leak or a sanitizer report makes the fuzzer exit non-zero.
     build/fuzz/fuzz/fuzz_datafile -max_total_time=30 -print_final_stats=1 "$work" fuzz/corpus
     echo "fuzz: fuzz_datafile ran 30 s without a crash"
+    mkdir -p "$work-import"
+    build/fuzz/fuzz/fuzz_text_import -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1 \
+        "$work-import" fuzz/corpus-import
+    echo "fuzz: fuzz_text_import ran 20 s without a crash"
 fi
