@@ -90,8 +90,13 @@ TfrmMonitor::TfrmMonitor(TMonitorInfo info, QWidget* parent)
     layout->addLayout(buttons);
     // "&Save" belongs to the "&Variables" tab only.
     save_->setVisible(false);
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this](int index) { save_->setVisible(index == 2); });
+    // On "&Crash Report" the button is what the tab is for: it takes the focus.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this, generate](int index) {
+        save_->setVisible(index == 2);
+        if (index == 1) {
+            generate->setFocus();
+        }
+    });
     ShowSet(0);
 }
 

@@ -190,7 +190,7 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
         shared_.reset();
         platform::x11::PosixSharedHookMemory::Unlink(name);
     }
-    std::vector<std::string> argv{TAVLET};
+    std::vector<std::string> argv{program_.empty() ? std::string(TAVLET) : program_};
     argv.insert(argv.end(), args.begin(), args.end());
     tavlet_ = std::make_unique<ChildProcess>(argv, tavletErrors_);
     return WaitUntil(

@@ -45,6 +45,9 @@ public:
     bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000,
                      bool keepRecord = false);
     ChildProcess* Tavlet() { return tavlet_.get(); }
+    // The main programs started from now on are this file (a copy of the
+    // program in another folder) instead of the one built.
+    void UseProgram(const std::string& path) { program_ = path; }
     // The main programs started from now on write their standard error to path.
     void SendTavletErrorsTo(const std::string& path) { tavletErrors_ = path; }
     // Ends the main program (it saves its settings as it closes: change them
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<ChildProcess> trayer_;
     std::unique_ptr<ChildProcess> tavlet_;
     std::string tavletErrors_;
+    std::string program_; // empty: the program built
     std::unique_ptr<platform::x11::PosixSharedHookMemory> shared_;
     UserKeyboard keyboard_;
 };
