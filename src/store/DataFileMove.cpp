@@ -1,0 +1,146 @@
+#include "DataFileMove.h"
+
+#include "TDataFile.h"
+#include "TRollbackJournal.h"
+
+#include "common/TCodePage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace tavlets::store {
+
+namespace {
+
+using platform::FileError;
+
+std::string Normal(const std::string& path) {
+    return AnsiCodePage().LowerCase(std::filesystem::path(path).lexically_normal().string());
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void CopyFailed(UserPrompt& prompt, const std::string& source, const std::string& target,
+                const std::string& why) {
+    prompt.ShowError("Tavlets: Move a file", "Could not copy this file:\r\n    \"" + source + "\"" +
+                                                 "\r\n" + "\r\n" + "to this file:" + "\r\n" +
+                                                 "    \"" + target + "\"" + "\r\n" + "\r\n" +
+                                                 "due to this error: " + why);
+}
+
+// The whole file through a handle that keeps every other program out.
+std::optional<std::string> ReadAllFrom(platform::File& file, FileError& error) {
+    try {
+        std::string bytes(std::size_t(file.Size()), '\0');
+        if (file.ReadAt(0, bytes.data(), bytes.size()) == bytes.size()) {
+            return bytes;
+        }
+        error = {EIO, "The file could not be read whole."};
+    } catch (const platform::FileIOError& e) {
+        error = {e.Code(), e.what()};
+    }
+    return std::nullopt;
+}
+
+// Writes bytes to target through a temporary file beside it, flushed, then
+// reads the result back: true only when it holds exactly the bytes.
+bool WriteChecked(platform::FileSystem& files, const std::string& target, const std::string& bytes,
+                  FileError& error) {
+    const std::string temp = target + ".moving";
+    FileError ignored;
+    files.Remove(temp, ignored);
+    auto file = files.CreateNew(temp, error);
+    if (!file) {
+        return false;
+    }
+    try {
+        file->WriteAt(0, bytes.data(), bytes.size());
+        file->Sync();
+    } catch (const platform::FileIOError& e) {
+        error = {e.Code(), e.what()};
+        file.reset();
+        files.Remove(temp, ignored);
+        return false;
+    }
+    file.reset();
+    if (!files.Rename(temp, target, error)) {
+        files.Remove(temp, ignored);
+        return false;
+    }
+    files.SyncFolder(FolderOf(target), ignored);
+    const std::optional<std::string> back = files.ReadAll(target, error);
+    if (!back || *back != bytes) {
+        if (back) {
+            error = {EIO, "The copy does not hold what the file holds."};
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::string& source,
+                  const std::string& target) {
+    if (Normal(source) == Normal(target)) {
+        return true;
+    }
+    if (files.Exists(target) &&
+        prompt.Ask("Tavlets: Error moving a file",
+                   "The file " + target + " already exists. Overwrite it?", PromptButtons::YesNo,
+                   PromptIcon::Warning) != PromptAnswer::Yes) {
+        return false;
+    }
+    // A change another program did not finish is put back first.
+    if (files.Exists(JournalPathOf(source))) {
+        TDataFile file(files, prompt, source, false);
+        if (file.OpenDataFile(dfm::Read)) {
+            file.CloseDataFile();
+        }
+    }
+    FileError error;
+    auto held = files.Open(source, dfm::Exclusive, error);
+    if (!held) {
+        CopyFailed(prompt, source, target, error.message);
+        return false;
+    }
+    const std::optional<std::string> bytes = ReadAllFrom(*held, error);
+    if (!bytes || !WriteChecked(files, target, *bytes, error)) {
+        CopyFailed(prompt, source, target, error.message);
+        return false;
+    }
+    held.reset();
+    if (!files.Remove(source, error)) {
+        prompt.ShowError("Tavlets: Error deleting a file",
+                         "Could not delete this file:\r\n    \"" + source + "\"" + "\r\n" + "\r\n" +
+                             "due to this error: " + error.message);
+        return false;
+    }
+    files.SyncFolder(FolderOf(source), error);
+    return true;
+}
+
+std::int64_t FileSizeOf(platform::FileSystem& files, const std::string& path) {
+    if (!files.Exists(path) || files.IsDirectory(path)) {
+        return -1;
+    }
+    FileError error;
+    auto file = files.Open(path, platform::fm::OpenRead | platform::fm::ShareDenyNone, error);
+    try {
+        return file ? std::int64_t(file->Size()) : -1;
+    } catch (const platform::FileIOError&) {
+        return -1;
+    }
+}
+
+bool IsFileOpen(const std::vector<std::string>& openFiles, const std::string& path) {
+    const TCodePage& cp = AnsiCodePage();
+    return std::any_of(openFiles.begin(), openFiles.end(),
+                       [&](const std::string& open) { return cp.SameText(open, path); });
+}
+
+} // namespace tavlets::store

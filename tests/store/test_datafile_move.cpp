@@ -1,0 +1,134 @@
+// Moving a data file to another folder: whole or not at all, never while
+// another program holds it, and the original goes only after its copy was
+// read back.
+
+#include "StoreTestSupport.h"
+
+#include "platform/fake/FailingFileSystem.h"
+#include "store/DataFileMove.h"
+#include "store/TDataFile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tavlets;
+using namespace tavlets::store;
+using namespace tavlets::testing;
+
+namespace {
+
+class Move : public StoreTest {
+protected:
+    std::string Source() {
+        const std::string path = PathOf("tavlets.tvx");
+        TDataFile file(files_, prompt_, path, false);
+        EXPECT_TRUE(file.CreateEmpty());
+        EXPECT_EQ(file.SaveTavlet(-1, Head("sig"), "Best regards", ""), 0);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(Move, TheFileGoesWholeToItsNewPlace) {
+    const std::string source = Source();
+    const Bytes bytes = ReadFileBytes(source);
+    std::filesystem::create_directories(PathOf("new"));
+    const std::string target = PathOf("new/tavlets.tvx");
+    ASSERT_TRUE(MoveDataFile(files_, prompt_, source, target));
+    EXPECT_FALSE(files_.Exists(source));
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+    EXPECT_EQ(FileSizeOf(files_, target), std::int64_t(bytes.size()));
+    EXPECT_EQ(FileSizeOf(files_, source), -1);
+    EXPECT_TRUE(prompt_.Asked().empty());
+
+    // The same file under another spelling is left where it is.
+    EXPECT_TRUE(MoveDataFile(files_, prompt_, target, PathOf("new/../new/TAVLETS.tvx")));
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+}
+
+TEST_F(Move, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
+    const std::string source = Source();
+    const Bytes bytes = ReadFileBytes(source);
+    const std::string target = PathOf("other.tvx");
+    WriteFileBytes(target, "older");
+    prompt_.ScriptAnswer(PromptAnswer::No);
+    EXPECT_FALSE(MoveDataFile(files_, prompt_, source, target));
+    EXPECT_EQ(prompt_.Asked()[0].text, "The file " + target + " already exists. Overwrite it?");
+    EXPECT_EQ(ReadFileBytes(target), "older");
+    EXPECT_EQ(ReadFileBytes(source), bytes);
+
+    prompt_.ScriptAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(MoveDataFile(files_, prompt_, source, target));
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+    EXPECT_FALSE(files_.Exists(source));
+}
+
+TEST_F(Move, AFileAnotherProgramHoldsIsNotMoved) {
+    const std::string source = Source();
+    const Bytes bytes = ReadFileBytes(source);
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        platform::PosixFileSystem files;
+        platform::FileError error;
+        auto held = files.Open(source, dfm::Read, error);
+        char c = held ? 'r' : 'x';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'r');
+    const std::string target = PathOf("elsewhere.tvx");
+    EXPECT_FALSE(MoveDataFile(files_, prompt_, source, target));
+    ASSERT_EQ(prompt_.Asked().size(), 1u);
+    EXPECT_EQ(prompt_.Asked()[0].caption, "Tavlets: Move a file");
+    EXPECT_NE(prompt_.Asked()[0].text.find("being used by another process"), std::string::npos)
+        << prompt_.Asked()[0].text;
+    EXPECT_FALSE(files_.Exists(target));
+    ASSERT_EQ(::write(release[1], "g", 1), 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(ReadFileBytes(source), bytes);
+}
+
+// A drive failing at any step, once or for good: the data is always in one
+// whole file, the original where it was unless the copy is whole.
+TEST_F(Move, AFailingDriveNeverLosesTheFile) {
+    const std::string source = Source();
+    const Bytes bytes = ReadFileBytes(source);
+    const std::string target = PathOf("moved.tvx");
+    int operations = 0;
+    {
+        fake::FailingFileSystem counting(files_);
+        ASSERT_TRUE(MoveDataFile(counting, prompt_, source, target));
+        operations = counting.Operations();
+        ASSERT_GT(operations, 4);
+    }
+    for (const bool sticky : {false, true}) {
+        for (int failing = 1; failing <= operations; ++failing) {
+            SCOPED_TRACE("operation " + std::to_string(failing) +
+                         (sticky ? " fails for good" : " fails once"));
+            std::filesystem::remove(target);
+            WriteFileBytes(source, bytes);
+            fake::FailingFileSystem drive(files_);
+            drive.FailAt(failing, sticky);
+            const bool moved = MoveDataFile(drive, prompt_, source, target);
+            drive.Heal();
+            if (moved) {
+                EXPECT_FALSE(files_.Exists(source));
+                EXPECT_EQ(ReadFileBytes(target), bytes);
+            } else {
+                EXPECT_EQ(ReadFileBytes(source), bytes);
+            }
+        }
+    }
+}
+
+TEST(OpenFiles, AreFoundWithoutRegardToCase) {
+    EXPECT_TRUE(IsFileOpen({"/home/ann/One.tvx", "/home/ann/two.tvx"}, "/home/ann/one.TVX"));
+    EXPECT_FALSE(IsFileOpen({"/home/ann/One.tvx"}, "/home/ann/three.tvx"));
+}
