@@ -21,6 +21,7 @@
 #include "platform/x11/HookClientMessage.h"
 #include "platform/x11/X11DisplayLoss.h"
 #include "platform/x11/hook/tvxHook.h"
+#include "ui/QtFormWindow.h"
 #include "ui/THelp.h"
 #include "ui/TfrmEditor.h"
 
@@ -33,7 +34,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -452,6 +455,7 @@ void TTavletApp::CreateMainWindow() {
     // Printing needs a printer: they are counted now.
     std::string printerError;
     const int printers = platform::RealSystemInfo().PrinterCount(printerError);
+    printersAtStart_ = printers;
     if (printers < 0 && debugLog_) {
         debugLog_->LogIt("Printers could not be counted: " + printerError);
     }
@@ -653,18 +657,56 @@ void TTavletApp::ShowDiagnostics() {
                             {"InUse", Flag(platform::LoadFlag(hook.InUse))},
                             {"ProcessKey", Flag(platform::LoadFlag(hook.ProcessKey))},
                             {"Last Window Handle", std::to_string(hook.LastWindowHandle)}};
+    const TSwitchOverrides modes = line_.Overrides();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
     info.otherFlags = {{"Number of Uses", std::to_string(config_->Integer("Uses"))},
+                       {"Number of Printers", std::to_string(printersAtStart_)},
                        {"Crashed", Flag(close_->Fatal())},
-                       {"GlobExtraError", TrailGet()}};
+                       {"BackupInUse", Flag(window_->BackupRunning())},
+                       {"BrowseMode", Flag(modes.Browse)},
+                       {"BrowseAll", Flag(modes.BrowseAll)},
+                       {"GlobExtraError", TrailGet()},
+                       {"CanWriteCurrentFile", Flag(window_->FileWritable())},
+                       {"LastCurrentFile", window_->CurrentFile()},
+                       {"ScaleX", QString::number(dpiX / 96.0).toStdString()},
+                       {"ScaleY", QString::number(dpiY / 96.0).toStdString()}};
     config::Globals& g = config_->GetGlobals();
-    info.windowsVariables = {{"My Documents", g.GetDocumentsDir(false)},
-                             {"Shared Documents", g.GetDocumentsDir(true)},
-                             {"Common Application Data #2", g.GetCommonAppDataDir()},
-                             {"Common Program Files #2", g.GetCommonFilesDir()},
-                             {"Temporary directory", g.GetTempDir()},
-                             {"Desktop", g.GetDesktopDir()}};
+    namespace csidl = platform::csidl;
+    info.windowsVariables = {
+        {"My Documents", g.GetDocumentsDir(false)},
+        {"Shared Documents", g.GetDocumentsDir(true)},
+        {"Common Documents", g.GetSpecialFolder(csidl::CommonDocuments)},
+        {"Application Data", g.GetSpecialFolder(csidl::AppData)},
+        {"Local Application Data", g.GetSpecialFolder(csidl::LocalAppData)},
+        {"Common Application Data", g.GetSpecialFolder(csidl::CommonAppData)},
+        {"Common Application Data #2", g.GetCommonAppDataDir()},
+        {"Program Files", g.GetSpecialFolder(csidl::ProgramFiles)},
+        {"Common Program Files", g.GetSpecialFolder(csidl::ProgramFilesCommon)},
+        {"Common Program Files #2", g.GetCommonFilesDir()},
+        {"Temporary directory", g.GetTempDir()},
+        {"Desktop", g.GetDesktopDir()},
+        {"Startup directory", g.GetSpecialFolder(csidl::Startup)},
+        {"Common Startup directory", g.GetSpecialFolder(csidl::CommonStartup)}};
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    for (const QString& printer : QPrinterInfo::availablePrinterNames()) {
+        info.printers.push_back(printer.toStdString());
+        if (printer == defaultPrinter) {
+            info.currentPrinter = int(info.printers.size());
+        }
+    }
+    if (config_->OpenPref(config::cfgPerUserRoam, config::kRootKey, false, true)) {
+        info.reportNumber = config_->GetPrefInteger("", "Report Number", 1);
+        config_->ClosePref();
+    }
     TfrmMonitor monitor(info);
+    // It comes back where the user last left it.
+    ui::QtFormWindow form(monitor, config::FormBorder::Dialog);
+    ui::QtScreenLayout layout;
+    config_->AdjustFormPos(form, layout, monitor.objectName().toStdString(), 1);
     monitor.exec();
+    config_->SaveFormPos(form, layout, monitor.objectName().toStdString());
     monitorOpen_ = false;
 }
 

@@ -135,6 +135,8 @@ private:
     std::unique_ptr<platform::TerminationSignals> signals_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     bool monitorOpen_ = false;
+    // GetNumPrinters when the main window was made (-1: the list could not be had).
+    int printersAtStart_ = 0;
 };
 
 } // namespace tavlets::shell

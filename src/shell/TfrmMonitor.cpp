@@ -1,14 +1,20 @@
 #include "TfrmMonitor.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace tavlets::shell {
 
@@ -32,8 +38,23 @@ void TfrmMonitor::GenerateCrash() {
     throw EAccessViolation("This is an intentionally generated crash. This is a test.");
 }
 
-TfrmMonitor::TfrmMonitor(TMonitorInfo info, QWidget* parent)
-    : QDialog(parent), info_(std::move(info)) {
+TMonitorActions TfrmMonitor::Defaults() {
+    return {[] {
+                return QFileDialog::getSaveFileName(
+                           nullptr, QStringLiteral("Save Memory Information"), QString(),
+                           QStringLiteral("Text files (*.txt *.TXT);;All files (*)"))
+                    .toStdString();
+            },
+            [](const QString& caption, const QString& text, bool error) {
+                QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, caption,
+                                text, QMessageBox::Ok);
+                box.exec();
+            }};
+}
+
+TfrmMonitor::TfrmMonitor(TMonitorInfo info, TMonitorActions actions, QWidget* parent)
+    : QDialog(parent), info_(std::move(info)), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("frmMonitor"));
     setWindowTitle(QStringLiteral("Tavlets Program Information"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -80,7 +101,7 @@ TfrmMonitor::TfrmMonitor(TMonitorInfo info, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     save_ = new QPushButton(QStringLiteral("&Save"));
-    save_->setEnabled(false); // saving to a text file is not offered yet
+    connect(save_, &QPushButton::clicked, this, [this] { Save(); });
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -113,12 +134,51 @@ void TfrmMonitor::ShowSet(int index) {
         }
         return;
     }
-    const int count = int(info_.printers.size());
-    rows_->setHeaderLabels(
-        {QStringLiteral("Printers (%1 of %2):").arg(count > 0 ? 1 : 0).arg(count), QString()});
+    rows_->setHeaderLabels({Q(PrintersCaption(info_)), QString()});
     for (const std::string& printer : info_.printers) {
         rows_->addTopLevelItem(new QTreeWidgetItem({Q(printer)}));
     }
+}
+
+bool TfrmMonitor::Save() {
+    std::string path = actions_.chooseSaveFile ? actions_.chooseSaveFile() : std::string();
+    if (path.empty()) {
+        return false;
+    }
+    if (std::filesystem::path(path).extension().empty()) {
+        path += ".txt";
+    }
+    QSaveFile file(Q(path));
+    const std::string text = MonitorSaveText(info_);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        if (actions_.showMessage) {
+            actions_.showMessage(QStringLiteral("Tavlets Save Memory Information Error"),
+                                 QStringLiteral("The file \"%1\" could not be written: %2")
+                                     .arg(Q(path), file.errorString()),
+                                 true);
+        }
+        return false;
+    }
+    return true;
+}
+
+QString TfrmMonitor::HelpText() const {
+    return QStringLiteral("The ") + windowTitle() +
+           QStringLiteral(" window displays operating information and diagnostics that may be "
+                          "used \r\nwhen providing technical support for Tavlets.\r\n\r\nYou "
+                          "should only access these diagnostics when resolving specific problems "
+                          "with Tavlets.");
+}
+
+void TfrmMonitor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (actions_.showMessage) {
+            actions_.showMessage(QStringLiteral("Tavlets ") + windowTitle(), HelpText(), false);
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace tavlets::shell

@@ -3,12 +3,13 @@
 // crash reports go, and the state of the shared keyboard record and other
 // flags. "Generate Crash" raises an error that takes the unhandled-error path.
 
+#include "TMonitorInfo.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -17,20 +18,11 @@ class QTreeWidget;
 
 namespace tavlets::shell {
 
-using TMonitorRows = std::vector<std::pair<std::string, std::string>>;
-
-struct TMonitorInfo {
-    std::string programName;
-    std::string programVersion;
-    std::string programPath;
-    std::string prefLocation;
-    std::string osVersion;
-    int reportNumber = 1;
-    std::string crashReportPath;
-    TMonitorRows globalVariables; // the shared keyboard record
-    TMonitorRows otherFlags;
-    TMonitorRows windowsVariables; // the folders
-    std::vector<std::string> printers;
+// What the window asks of its caller: a file to save under (empty when the
+// user cancelled) and a message box.
+struct TMonitorActions {
+    std::function<std::string()> chooseSaveFile;
+    std::function<void(const QString& caption, const QString& text, bool error)> showMessage;
 };
 
 // The error "Generate Crash" raises.
@@ -42,20 +34,32 @@ public:
 class TfrmMonitor : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmMonitor(TMonitorInfo info, QWidget* parent = nullptr);
+    explicit TfrmMonitor(TMonitorInfo info, TMonitorActions actions = Defaults(),
+                         QWidget* parent = nullptr);
+    // A save dialog titled "Save Memory Information" and Qt's message boxes.
+    static TMonitorActions Defaults();
 
     static QString CrashText();
     // Raises EAccessViolation.
     [[noreturn]] static void GenerateCrash();
     // The rows of a set of "Choose a Global Memory Structure to Inspect:".
     void ShowSet(int index);
+    // "&Save": the file chosen, ".txt" added when its name has no extension.
+    // False when cancelled or not written (the error is shown).
+    bool Save();
+    // The text F1 shows.
+    QString HelpText() const;
 
     QTabWidget* Tabs() const { return tabs_; }
     QPushButton* SaveButton() const { return save_; }
     QTreeWidget* Rows() const { return rows_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TMonitorInfo info_;
+    TMonitorActions actions_;
     QTabWidget* tabs_ = nullptr;
     QComboBox* sets_ = nullptr;
     QTreeWidget* rows_ = nullptr;

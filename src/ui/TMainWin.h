@@ -195,6 +195,8 @@ public:
     // The window's state.
     const TMemRecArray& ViewRecords() const { return viewRecords_; }
     bool FileWritable() const { return fileWritable_; }
+    // Whether a backup of the files is running now.
+    bool BackupRunning() const { return backupRunning_; }
     const TEnablement& Enablement() const { return enablement_; }
     TViewLook Look() const { return look_; }
     QAction* Action(MainCommand command) const;
