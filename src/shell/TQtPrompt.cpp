@@ -41,6 +41,9 @@ void TQtPrompt::ShowBusy(bool busy) {
 
 PromptAnswer TQtPrompt::Ask(const std::string& caption, const std::string& text,
                             PromptButtons buttons, PromptIcon icon) {
+    if (icon == PromptIcon::Error) {
+        lastErrorCaption_ = caption;
+    }
     QMessageBox box;
     box.setWindowTitle(Q(caption));
     box.setText(Q(text));

@@ -17,6 +17,13 @@ public:
                                          const std::string& initial) override;
     // The wait cursor over every window of the program.
     void ShowBusy(bool busy) override;
+
+    // The caption of the last error box shown (it names the operation); the
+    // text is not kept, as it may quote what the user wrote.
+    const std::string& LastErrorCaption() const { return lastErrorCaption_; }
+
+private:
+    std::string lastErrorCaption_;
 };
 
 // "Tavlet Files (*.tvx)|*.tvx|All Files (*.*)|*.*" as a Qt file dialog filter.

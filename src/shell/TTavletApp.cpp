@@ -670,6 +670,7 @@ void TTavletApp::ShowDiagnostics() {
                        {"GlobExtraError", TrailGet()},
                        {"CanWriteCurrentFile", Flag(window_->FileWritable())},
                        {"LastCurrentFile", window_->CurrentFile()},
+                       {"LastErrorMsg", prompt_.LastErrorCaption()},
                        {"ScaleX", QString::number(dpiX / 96.0).toStdString()},
                        {"ScaleY", QString::number(dpiY / 96.0).toStdString()}};
     config::Globals& g = config_->GetGlobals();

@@ -1,5 +1,7 @@
 #include "TfrmMonitor.h"
 
+#include "TQtPrompt.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -42,7 +44,7 @@ TMonitorActions TfrmMonitor::Defaults() {
     return {[] {
                 return QFileDialog::getSaveFileName(
                            nullptr, QStringLiteral("Save Memory Information"), QString(),
-                           QStringLiteral("Text files (*.txt *.TXT);;All files (*)"))
+                           QtFileFilter("Text files (*.txt)|*.TXT|All files (*.*)|*.*"))
                     .toStdString();
             },
             [](const QString& caption, const QString& text, bool error) {
