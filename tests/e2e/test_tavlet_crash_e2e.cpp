@@ -5,7 +5,7 @@
 // with the product, the settings key, the report and what the program was
 // busy with, and the program ended without harm to the open file. With the
 // debug log on, neither the report, the log nor any other file the program
-// wrote holds what was typed or a tavlet's text.
+// wrote holds what was typed, a tavlet's text or what was on the clipboard.
 
 #include "TavletDesktop.h"
 
@@ -15,7 +15,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,6 +35,8 @@ namespace {
 
 const std::string kTavletSecret = "Tavlet-Secret-Q7X2";
 const std::string kTypedSecret = "typedsecretkz93";
+const std::string kClipboardSecret = "Clipboard-Secret-M4W8";
+const TargetWindow::Program QtTarget{QT_TYPING_TARGET};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -118,8 +122,15 @@ TEST_F(CrashOnX, GenerateCrashWritesTheReportStartsTheReporterAndKeepsSecretsOut
     ASSERT_TRUE(desk_.Add(file_, "pw", kTavletSecret));
     ASSERT_TRUE(desk_.Set("Debug Logging", "1"));
     ASSERT_TRUE(desk_.Set("Error Path", reports_));
-    TargetWindow target;
+    ASSERT_TRUE(desk_.Set("Execution", "0")); // pasted through the clipboard
+    TargetWindow target(QtTarget, "Qt Box");
     ASSERT_TRUE(target.Ready());
+    // Something of the user's own on the clipboard, which the playback takes
+    // over.
+    ASSERT_EQ(std::system(("printf '%s' '" + kClipboardSecret +
+                           "' | xclip -selection clipboard -loops 1 2>/dev/null")
+                              .c_str()),
+              0);
     ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
     // A tavlet played, then keys that stay in the typed buffer.
     desk_.Type("a//pw");
@@ -192,11 +203,14 @@ TEST_F(CrashOnX, GenerateCrashWritesTheReportStartsTheReporterAndKeepsSecretsOut
     const std::string log = (desk_.Home() / "Documents/TavletsDebug.log").string();
     EXPECT_NE(ReadFile(log).find("Start: appEventsException"), std::string::npos) << ReadFile(log);
     const std::vector<fs::path> written = FilesWritten();
-    EXPECT_GE(written.size(), 3u);
+    for (const std::string& must : {report, log, (desk_.Home() / "user.reg").string()}) {
+        EXPECT_NE(std::find(written.begin(), written.end(), fs::path(must)), written.end()) << must;
+    }
     for (const fs::path& path : written) {
         const std::string text = ReadFile(path.string());
         EXPECT_EQ(text.find(kTavletSecret), std::string::npos) << path;
         EXPECT_EQ(text.find(kTypedSecret), std::string::npos) << path;
+        EXPECT_EQ(text.find(kClipboardSecret), std::string::npos) << path;
         EXPECT_EQ(text.find("pw" + kTypedSecret.substr(0, 4)), std::string::npos) << path;
     }
 
