@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -68,8 +69,24 @@ TfrmMonitor::TfrmMonitor(TMonitorInfo info, TMonitorActions actions, QWidget* pa
     programForm->addRow(QStringLiteral("Program Name:"), new QLabel(Q(info_.programName)));
     programForm->addRow(QStringLiteral("Program Version:"), new QLabel(Q(info_.programVersion)));
     programForm->addRow(QStringLiteral("Program Path:"), new QLabel(Q(info_.programPath)));
-    programForm->addRow(QStringLiteral("Preferences Location:"), new QLabel(Q(info_.prefLocation)));
-    programForm->addRow(new QLabel(QStringLiteral("Computer Information")));
+    auto* location = new QHBoxLayout;
+    location->addWidget(new QLabel(Q(info_.prefLocation)), 1);
+    // Moving the preferences needs the helper that may write where this
+    // program may not; until it is there the button says so.
+    auto* change = new QPushButton(QStringLiteral("Chan&ge"));
+    change->setEnabled(false);
+    change->setToolTip(
+        QStringLiteral("Changing where the preferences are kept is coming in a later version."));
+    location->addWidget(change);
+    programForm->addRow(QStringLiteral("Preferences Location:"), location);
+    // A section heading with a line after it.
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new QLabel(QStringLiteral("Computer Information")));
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    heading->addWidget(line, 1);
+    programForm->addRow(heading);
     programForm->addRow(QStringLiteral("OS Version:"), new QLabel(Q(info_.osVersion)));
     tabs_->addTab(program, QStringLiteral("&Program Information"));
 
