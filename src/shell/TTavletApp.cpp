@@ -697,9 +697,15 @@ void TTavletApp::ShowDiagnostics() {
             info.currentPrinter = int(info.printers.size());
         }
     }
-    if (config_->OpenPref(config::cfgPerUserRoam, config::kRootKey, false, true)) {
-        info.reportNumber = config_->GetPrefInteger("", "Report Number", 1);
-        config_->ClosePref();
+    // The bug reporter numbers the reports in the user's own hive.
+    try {
+        const config::RegValue* number =
+            config_->ReadHive(config::RegRoot::CurrentUser).Find(config::kRootKey, "Report Number");
+        if (number && number->type == config::REG_DWORD) {
+            info.reportNumber = number->AsDword();
+        }
+    } catch (const std::exception&) {
+        // Shown as the first.
     }
     TfrmMonitor monitor(info);
     // It comes back where the user last left it.

@@ -6,6 +6,7 @@
 // settings and refuses an address that is not one.
 
 #include "ReporterArguments.h"
+#include "TReportCounter.h"
 #include "TReporterSettings.h"
 #include "TfrmBugReport.h"
 #include "TfrmReporterSettings.h"
@@ -20,6 +21,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
+#include "config/RegHive.h"
+#include "platform/FileSystem.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -149,13 +155,17 @@ protected:
 };
 
 TEST_F(BugReporter, SaysWhatHappenedAndShowsTheReportOnRequest) {
-    TfrmBugReport window(Arguments("TMainWin.IncomingTVKey"), settingsFile_, Recording(true));
+    TfrmBugReport window(Arguments("TMainWin.IncomingTVKey"), settingsFile_, Recording(true), 7);
     EXPECT_EQ(window.windowTitle(), "Tavlets Problem Report");
     const QString summary = window.Summary();
     EXPECT_TRUE(summary.startsWith("What happened: This is an intentionally generated crash. "
                                    "This is a test. (tavlets::shell::EAccessViolation)."))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains("It was busy with: TMainWin.IncomingTVKey."));
+    EXPECT_TRUE(summary.contains("This is report number 7."));
+    EXPECT_TRUE(window.MailReport());
+    ASSERT_EQ(mails_.size(), 1u);
+    EXPECT_EQ(mails_[0].subject, "Tavlets problem report 7: tavlets::shell::EAccessViolation");
     EXPECT_TRUE(summary.contains(reportFile_));
     EXPECT_TRUE(summary.contains("Nothing has been sent."));
 
@@ -296,6 +306,44 @@ TEST_F(BugReporter, ConfigureModeKeepsNameAndAddressInItsOwnSettings) {
         window.reject();
         EXPECT_EQ(TReporterSettings::Load(settingsFile_).email, "ann@example.org");
     }
+}
+
+// Each report takes the next number from the product's key in the user's
+// settings; nothing is written under a key that is not one of our products'.
+TEST(ReportCounter, NumbersTheReportsOfAProduct) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string hive = dir.filePath("user.reg").toStdString();
+    TQuietPrompt quiet;
+    tavlets::platform::XdgFolders folders;
+    const auto context = [&](const std::string& userHive) {
+        return tavlets::config::ConfigContext{tavlets::platform::RealFileSystem(),
+                                              folders,
+                                              tavlets::platform::RealSystemInfo(),
+                                              quiet,
+                                              "",
+                                              userHive,
+                                              dir.filePath("machine.reg").toStdString()};
+    };
+    const std::string key = "Software\\Penwright Software Solutions\\Tavlets 3";
+    for (const char* refused :
+         {"Software\\Other\\Tavlets 3", "Software\\Penwright Software Solutions\\",
+          "Software\\Penwright Software Solutions\\..\\Other", ""}) {
+        EXPECT_EQ(TakeReportNumber(context(hive), refused), 0) << refused;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(hive)));
+
+    EXPECT_EQ(TakeReportNumber(context(hive), key), 1);
+    EXPECT_EQ(TakeReportNumber(context(hive), "software\\penwright software solutions\\Tavlets 3"),
+              2);
+    tavlets::config::RegHive stored(tavlets::platform::RealFileSystem(), hive, "HKEY_CURRENT_USER");
+    stored.Refresh();
+    const tavlets::config::RegValue* next = stored.Find(key, "Report Number");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->AsDword(), 3);
+
+    // Settings that cannot be written: no number rather than a wrong one.
+    EXPECT_EQ(TakeReportNumber(context("/proc/no-such/user.reg"), key), 0);
 }
 
 } // namespace

@@ -33,9 +33,9 @@ QString Q(const std::string& text) {
 } // namespace
 
 TfrmBugReport::TfrmBugReport(TReporterArguments arguments, QString settingsFile,
-                             TDesktopActions desktop, QWidget* parent)
+                             TDesktopActions desktop, int reportNumber, QWidget* parent)
     : QDialog(parent), arguments_(std::move(arguments)), settingsFile_(std::move(settingsFile)),
-      desktop_(std::move(desktop)) {
+      desktop_(std::move(desktop)), reportNumber_(reportNumber) {
     QFile file(Q(arguments_.reportFile));
     if (file.open(QIODevice::ReadOnly)) {
         report_ = QString::fromUtf8(file.read(kMaxReport));
@@ -112,6 +112,9 @@ QString TfrmBugReport::Summary() const {
         text += QStringLiteral(" (") + Q(summary.className) + QStringLiteral(")");
     }
     text += QStringLiteral(".");
+    if (reportNumber_ > 0) {
+        text += QStringLiteral("\nThis is report number %1.").arg(reportNumber_);
+    }
     if (!arguments_.trail.empty()) {
         text += QStringLiteral("\nIt was busy with: ") + Q(arguments_.trail) + QStringLiteral(".");
     }
@@ -191,6 +194,9 @@ bool TfrmBugReport::MailReport() {
     TMailMessage message;
     message.to = QString::fromUtf8(kMakerMail);
     message.subject = Q(arguments_.product) + QStringLiteral(" problem report");
+    if (reportNumber_ > 0) {
+        message.subject += QStringLiteral(" ") + QString::number(reportNumber_);
+    }
     if (!summary.className.empty()) {
         message.subject += QStringLiteral(": ") + Q(summary.className);
     }

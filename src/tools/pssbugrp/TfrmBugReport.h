@@ -24,8 +24,9 @@ inline constexpr const char* kMakerSite = "https://www.tavlets.com/";
 class TfrmBugReport : public QDialog {
     Q_OBJECT
 public:
+    // reportNumber: the report's number among the product's reports; 0 when unknown.
     TfrmBugReport(TReporterArguments arguments, QString settingsFile, TDesktopActions desktop,
-                  QWidget* parent = nullptr);
+                  int reportNumber = 0, QWidget* parent = nullptr);
 
     // The report as passed on: the sender's name and address when set, then
     // the report file's text.
@@ -50,6 +51,7 @@ private:
     TReporterArguments arguments_;
     QString settingsFile_;
     TDesktopActions desktop_;
+    int reportNumber_ = 0;
     QString report_;
     bool reportRead_ = false;
     QLabel* status_ = nullptr;

@@ -6,9 +6,14 @@
 
 #include "ReporterArguments.h"
 #include "TDesktopActions.h"
+#include "TReportCounter.h"
 #include "TReporterSettings.h"
 #include "TfrmBugReport.h"
 #include "TfrmReporterSettings.h"
+
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <QApplication>
 
@@ -25,7 +30,13 @@ int main(int argc, char** argv) {
     const QString settings = ReporterSettingsFile();
     switch (arguments.mode) {
     case ReporterMode::Report: {
-        TfrmBugReport window(arguments, settings, TDesktopActions::Desktop());
+        TQuietPrompt quiet;
+        tavlets::platform::XdgFolders folders;
+        const int number =
+            TakeReportNumber({tavlets::platform::RealFileSystem(), folders,
+                              tavlets::platform::RealSystemInfo(), quiet, "", "", ""},
+                             arguments.key);
+        TfrmBugReport window(arguments, settings, TDesktopActions::Desktop(), number);
         window.show();
         window.exec();
         return 0;
