@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,18 @@ const std::string kTavletSecret = "Tavlet-Secret-Q7X2";
 const std::string kTypedSecret = "typedsecretkz93";
 const std::string kClipboardSecret = "Clipboard-Secret-M4W8";
 const TargetWindow::Program QtTarget{QT_TYPING_TARGET};
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) {
+            out.append(buf, n);
+        }
+        pclose(p);
+    }
+    return out;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -221,6 +234,45 @@ TEST_F(CrashOnX, GenerateCrashWritesTheReportStartsTheReporterAndKeepsSecretsOut
     EXPECT_TRUE(
         target.WaitFor("a" + kTavletSecret + " " + kTypedSecret + " " + kTavletSecret, 5000))
         << target.Text();
+}
+
+// Where the user leaves the diagnostics window is where it opens next time.
+TEST_F(CrashOnX, TheDiagnosticsWindowComesBackWhereItWasLeft) {
+    ASSERT_TRUE(desk_.Add(file_, "pw", kTavletSecret));
+    ASSERT_TRUE(desk_.StartTavlet({"/HIDE", "/F", file_}));
+    const std::string title = "Tavlets Program Information";
+    const auto open = [&] {
+        ChildProcess show({program_, "/SHOW"});
+        EXPECT_EQ(show.Wait(5000), 0);
+        ASSERT_TRUE(TavletDesktop::WaitUntil(
+            [&] { return desk_.FocusedWindowTitle() == "Tavlets"; }, 10000))
+            << desk_.FocusedWindowTitle();
+        ASSERT_NO_FATAL_FAILURE(PressDiagnosticsHotKey());
+        ASSERT_TRUE(
+            TavletDesktop::WaitUntil([&] { return desk_.FocusedWindowTitle() == title; }, 10000))
+            << desk_.FocusedWindowTitle();
+    };
+    const auto position = [&] {
+        return Capture("xdotool search --name '^" + title +
+                       "$' getwindowgeometry | sed -n 's/.*Position: \\([0-9]*,[0-9]*\\).*/\\1/p'");
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::string first = position();
+    ASSERT_FALSE(first.empty());
+    // Moved by the user (the window manager's frame shifts what is reported).
+    ASSERT_EQ(std::system(("xdotool search --name '^" + title + "$' windowmove 321 234").c_str()),
+              0);
+    ASSERT_TRUE(TavletDesktop::WaitUntil([&] { return position() != first; }, 5000)) << first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string moved = position();
+    desk_.Keyboard().Tap("Escape");
+    ASSERT_TRUE(
+        TavletDesktop::WaitUntil([&] { return desk_.FocusedWindowTitle() != title; }, 5000));
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(TavletDesktop::WaitUntil([&] { return position() == moved; }, 3000))
+        << position() << " instead of " << moved << " (first shown at " << first << ")";
+    desk_.Keyboard().Tap("Escape");
 }
 
 } // namespace
