@@ -4,11 +4,6 @@
 
 namespace tavlets::platform::x11 {
 
-namespace {
-// A packed key no entry matches.
-constexpr std::uint32_t NoKey = ~0u;
-} // namespace
-
 std::uint32_t MonotonicMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -32,15 +27,18 @@ bool InjectedKeyRing::Push(const InjectedKey& key) {
 }
 
 std::uint32_t InjectedKeyRing::DropStaleFrom(std::uint32_t head, std::uint32_t tail,
-                                             std::uint32_t wanted, std::uint32_t nowMs,
-                                             bool* endDropped) const {
+                                             std::uint32_t nowMs, bool* endDropped) const {
     for (; head != tail; ++head) {
         const std::uint32_t word = words_[head % Capacity].load(std::memory_order_relaxed);
         const std::uint32_t time = times_[head % Capacity].load(std::memory_order_relaxed);
-        if ((word & 0x1ffu) == wanted || std::uint32_t(nowMs - time) < StaleMs) {
+        if (std::uint32_t(nowMs - time) < StaleMs) {
             break;
         }
-        // Never delivered: dropped.
+        // Never delivered: dropped. A stale entry matches nothing, not even
+        // a key of the same keycode: after the server left part of a long
+        // playback out of the record, thousands of them would otherwise
+        // swallow the user's keys one by one, each taken for the next
+        // injected key of its keycode.
         *endDropped = *endDropped || (word & 0x200u) != 0;
     }
     return head;
@@ -51,8 +49,7 @@ bool InjectedKeyRing::MatchAndPop(std::uint8_t keycode, bool press, std::uint32_
     const std::uint32_t tail = tail_.load(std::memory_order_acquire);
     const std::uint32_t wanted = std::uint32_t(keycode) | (press ? 0x100u : 0u);
     bool end = false;
-    std::uint32_t head =
-        DropStaleFrom(head_.load(std::memory_order_relaxed), tail, wanted, nowMs, &end);
+    std::uint32_t head = DropStaleFrom(head_.load(std::memory_order_relaxed), tail, nowMs, &end);
     bool matched = false;
     if (head != tail) {
         const std::uint32_t word = words_[head % Capacity].load(std::memory_order_relaxed);
@@ -71,11 +68,39 @@ bool InjectedKeyRing::MatchAndPop(std::uint8_t keycode, bool press, std::uint32_
 
 bool InjectedKeyRing::DropStale(std::uint32_t nowMs) {
     bool end = false;
-    const std::uint32_t head =
-        DropStaleFrom(head_.load(std::memory_order_relaxed), tail_.load(std::memory_order_acquire),
-                      NoKey, nowMs, &end);
+    const std::uint32_t head = DropStaleFrom(head_.load(std::memory_order_relaxed),
+                                             tail_.load(std::memory_order_acquire), nowMs, &end);
     head_.store(head, std::memory_order_release);
     return end;
+}
+
+bool InjectedKeyRing::DropThroughEnd() {
+    const std::uint32_t tail = tail_.load(std::memory_order_acquire);
+    for (std::uint32_t head = head_.load(std::memory_order_relaxed); head != tail; ++head) {
+        if ((words_[head % Capacity].load(std::memory_order_relaxed) & 0x200u) != 0) {
+            head_.store(head + 1, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
+void InjectedKeyRing::MarkTaken() {
+    taken_.store(tail_.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+bool InjectedKeyRing::EndTakenBy(std::uint32_t taken) const {
+    const std::uint32_t head = head_.load(std::memory_order_acquire);
+    // Entries already read past the mark are no longer on the ring.
+    if (std::int32_t(taken - head) <= 0) {
+        return false;
+    }
+    for (std::uint32_t at = head; at != taken; ++at) {
+        if ((words_[at % Capacity].load(std::memory_order_relaxed) & 0x200u) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void InjectedKeyRing::Clear() {

@@ -30,7 +30,8 @@ public:
     bool Push(const InjectedKey& key);
 
     // Reader: whether the seen key event is the oldest injected one (then it
-    // is taken off the ring). Stale entries ahead of it are dropped first.
+    // is taken off the ring). Stale entries are dropped first; they match
+    // nothing.
     // playbackEnd: whether the matched entry, or a stale one dropped, is a
     // playback-end key.
     bool MatchAndPop(std::uint8_t keycode, bool press, std::uint32_t nowMs, bool* playbackEnd);
@@ -38,6 +39,21 @@ public:
     // Reader: drops the stale entries at the front; whether one of them is a
     // playback-end key, which then never arrived.
     bool DropStale(std::uint32_t nowMs);
+
+    // Reader: the playback-end key has arrived although it is not the oldest
+    // entry: the server left the keys before it out of the record, and they
+    // never come, since it reports keys in the order they were injected. Drops
+    // them and the oldest end key; false (nothing dropped) when no end key is
+    // on the ring.
+    bool DropThroughEnd();
+
+    // Writer: the server has taken every key pushed so far (a round trip
+    // after them has come back).
+    void MarkTaken();
+    // Reader: whether a playback-end key that the server has taken by the
+    // time of taken (a value of Taken()) is still on the ring.
+    bool EndTakenBy(std::uint32_t taken) const;
+    std::uint32_t Taken() const { return taken_.load(std::memory_order_acquire); }
 
     // Reader: forget everything (the listener starts afresh).
     void Clear();
@@ -48,13 +64,13 @@ public:
 
 private:
     static std::uint32_t Pack(const InjectedKey& k);
-    // Drops stale entries from head on, stopping at one that matches wanted
-    // (a keycode with the press flag packed as in the ring); the new head.
-    std::uint32_t DropStaleFrom(std::uint32_t head, std::uint32_t tail, std::uint32_t wanted,
-                                std::uint32_t nowMs, bool* endDropped) const;
+    // Drops stale entries from head on; the new head.
+    std::uint32_t DropStaleFrom(std::uint32_t head, std::uint32_t tail, std::uint32_t nowMs,
+                                bool* endDropped) const;
 
-    std::atomic<std::uint32_t> head_{0}; // next entry to read
-    std::atomic<std::uint32_t> tail_{0}; // next entry to write
+    std::atomic<std::uint32_t> head_{0};  // next entry to read
+    std::atomic<std::uint32_t> tail_{0};  // next entry to write
+    std::atomic<std::uint32_t> taken_{0}; // entries before it the server has taken
     std::atomic<std::uint32_t> words_[Capacity]{};
     std::atomic<std::uint32_t> times_[Capacity]{};
 };

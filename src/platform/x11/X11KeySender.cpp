@@ -311,9 +311,17 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
     }
     if (key == vk::PlaybackEndKey) {
         InjectKeycode(endKeycode_, !up, true);
-        XFlush(display_);
         if (up) {
+            // Once the server has answered, it has taken the end key and
+            // written out its record: the hook's listener can tell an end
+            // key the record left out from one still on its way.
+            XSync(display_, False);
+            if (shared_) {
+                shared_->Injected.MarkTaken();
+            }
             FinishRun();
+        } else {
+            XFlush(display_);
         }
         return;
     }

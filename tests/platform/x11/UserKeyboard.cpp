@@ -33,6 +33,10 @@ void UserKeyboard::Key(const std::string& keysym, bool press) {
     }
 }
 
+std::uint8_t UserKeyboard::Keycode(const std::string& keysym) const {
+    return display_ ? std::uint8_t(XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str()))) : 0;
+}
+
 void UserKeyboard::Tap(const std::string& keysym, bool shift, bool ctrl, bool alt) {
     if (!display_) {
         return;

@@ -2,6 +2,7 @@
 // The user at the keyboard and mouse, for hook tests: keys and clicks through
 // XTest on a connection of its own, never through the program's key sender.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ public:
     void Click();
     // Gives the input focus to a window (as clicking into it would).
     void Focus(unsigned long window);
+    // The keycode of the keysym name in the current layout; 0 when none.
+    std::uint8_t Keycode(const std::string& keysym) const;
 
 private:
     void Key(const std::string& keysym, bool press);

@@ -175,6 +175,44 @@ TEST_F(TvxHookTest, APlaybackEndsWhenTheServerNeverReportsItsEndKey) {
     EXPECT_EQ(main_->Drain(), want);
 }
 
+TEST_F(TvxHookTest, APlaybackWhoseEndKeyTheServerTookButNeverReportedEndsAtOnce) {
+    // The sender has seen the server take the end key (its round trip came
+    // back), but the record never reports it: no need to wait until the
+    // entry is stale.
+    StoreFlag(rec().InUse, 1);
+    shared_->Area().Injected.Push({250, true, true, MonotonicMs()});
+    shared_->Area().Injected.MarkTaken();
+    for (int i = 0; i < 100 && LoadFlag(rec().InUse); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LoadFlag(rec().InUse), 0) << "still in use after half the stale limit";
+    EXPECT_TRUE(shared_->Area().Injected.Empty());
+    user_->Tap("q");
+    const std::vector<HookMessage> want = {Char('q')};
+    EXPECT_EQ(main_->Drain(), want);
+}
+
+TEST_F(TvxHookTest, KeysTheServerLeftOutOfAPlaybackNeverSwallowTheUsersTyping) {
+    // The server leaves two keys of the playback out of the record: here they
+    // are put on the ring as the sender puts them, but never sent.
+    StoreFlag(rec().InUse, 1);
+    shared_->Area().Injected.Push({user_->Keycode("q"), true, false, MonotonicMs()});
+    shared_->Area().Injected.Push({user_->Keycode("a"), true, false, MonotonicMs()});
+    ASSERT_TRUE(TypeLikePlayback(Sender(), "sqa"));
+    ASSERT_TRUE(target_->WaitFor("sqa"));
+    for (int i = 0; i < 200 && LoadFlag(rec().InUse); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LoadFlag(rec().InUse), 0);
+    // Nothing of that playback waits on the ring for a key of the same
+    // keycode: the user's next keys are the user's, at once.
+    EXPECT_TRUE(shared_->Area().Injected.Empty());
+    user_->Tap("s");
+    user_->Tap("a");
+    const std::vector<HookMessage> want = {Char('s'), Char('a')};
+    EXPECT_EQ(main_->Drain(), want);
+}
+
 TEST_F(TvxHookTest, EscapeFromTheUserAbortsAPlaybackAndEscapeFromThePlaybackDoesNot) {
     StoreFlag(rec().InUse, 1);
     Sender().SendKey(vk::Escape, false); // a replacement holding <ESC>
