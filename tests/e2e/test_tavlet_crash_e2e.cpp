@@ -6,6 +6,7 @@
 // busy with, and the program ended without harm to the open file. With the
 // debug log on, neither the report, the log nor any other file the program
 // wrote holds what was typed, a tavlet's text or what was on the clipboard.
+// The diagnostics window opens where the user last left it.
 
 #include "TavletDesktop.h"
 
