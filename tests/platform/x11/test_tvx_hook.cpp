@@ -182,6 +182,7 @@ TEST_F(TvxHookTest, APlaybackWhoseEndKeyTheServerTookButNeverReportedEndsAtOnce)
     StoreFlag(rec().InUse, 1);
     shared_->Area().Injected.Push({250, true, true, MonotonicMs()});
     shared_->Area().Injected.MarkTaken();
+    user_->Tap("w"); // typing during the playback is not reported
     for (int i = 0; i < 100 && LoadFlag(rec().InUse); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -189,6 +190,32 @@ TEST_F(TvxHookTest, APlaybackWhoseEndKeyTheServerTookButNeverReportedEndsAtOnce)
     EXPECT_TRUE(shared_->Area().Injected.Empty());
     user_->Tap("q");
     const std::vector<HookMessage> want = {Char('q')};
+    EXPECT_EQ(main_->Drain(), want);
+}
+
+TEST_F(TvxHookTest, AnEndKeyLostAfterAPlaybackIsNotTakenForTheNextPlaybacks) {
+    // The end key after the suffix key typed again, which comes when InUse is
+    // already 0: the server took it but never reported it.
+    const std::uint8_t endKey = std::uint8_t(Sender().EndKeycode());
+    ASSERT_NE(endKey, 0);
+    shared_->Area().Injected.Push({endKey, true, true, MonotonicMs()});
+    shared_->Area().Injected.MarkTaken();
+    user_->Tap("w"); // the user's next key, after which it is known lost
+    for (int i = 0; i < 100 && !shared_->Area().Injected.Empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The next playback's own end key is not matched against the lost one,
+    // which would leave the text behind on the ring to swallow the user's keys.
+    StoreFlag(rec().InUse, 1);
+    ASSERT_TRUE(TypeLikePlayback(Sender(), "sig"));
+    ASSERT_TRUE(target_->WaitFor("wsig"));
+    for (int i = 0; i < 200 && LoadFlag(rec().InUse); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(LoadFlag(rec().InUse), 0);
+    EXPECT_TRUE(shared_->Area().Injected.Empty());
+    user_->Tap("s");
+    const std::vector<HookMessage> want = {Char('w'), Char('s')};
     EXPECT_EQ(main_->Drain(), want);
 }
 
