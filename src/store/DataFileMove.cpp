@@ -15,8 +15,14 @@ namespace {
 
 using platform::FileError;
 
-std::string Normal(const std::string& path) {
-    return AnsiCodePage().LowerCase(std::filesystem::path(path).lexically_normal().string());
+// Whether the two paths name one file: the same file through links or other
+// spellings when it exists, else the same place once "." and ".." are gone.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::exists(b, ec) && std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -86,7 +92,7 @@ bool WriteChecked(platform::FileSystem& files, const std::string& target, const 
 
 bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::string& source,
                   const std::string& target) {
-    if (Normal(source) == Normal(target)) {
+    if (SameFile(source, target)) {
         return true;
     }
     if (files.Exists(target) &&
@@ -95,12 +101,12 @@ bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::st
                    PromptIcon::Warning) != PromptAnswer::Yes) {
         return false;
     }
-    // A change another program did not finish is put back first.
-    if (files.Exists(JournalPathOf(source))) {
-        TDataFile file(files, prompt, source, false);
-        if (file.OpenDataFile(dfm::Read)) {
-            file.CloseDataFile();
-        }
+    // A change another program did not finish is put back first; a file
+    // that cannot be put back is not moved half written.
+    const std::string cutShort = "the file holds a change that was cut short.";
+    if (!SettleUnfinishedChange(files, prompt, source)) {
+        CopyFailed(prompt, source, target, cutShort);
+        return false;
     }
     FileError error;
     auto held = files.Open(source, dfm::Exclusive, error);
@@ -108,13 +114,20 @@ bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::st
         CopyFailed(prompt, source, target, error.message);
         return false;
     }
+    if (files.Exists(JournalPathOf(source))) {
+        CopyFailed(prompt, source, target, cutShort);
+        return false;
+    }
     const std::optional<std::string> bytes = ReadAllFrom(*held, error);
     if (!bytes || !WriteChecked(files, target, *bytes, error)) {
         CopyFailed(prompt, source, target, error.message);
         return false;
     }
+    // Removed while still held: no other program's change can come between
+    // the copy and the removal.
+    const bool removed = files.Remove(source, error);
     held.reset();
-    if (!files.Remove(source, error)) {
+    if (!removed) {
         prompt.ShowError("Tavlets: Error deleting a file",
                          "Could not delete this file:\r\n    \"" + source + "\"" + "\r\n" + "\r\n" +
                              "due to this error: " + error.message);

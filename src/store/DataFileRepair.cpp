@@ -245,13 +245,29 @@ std::string DamagedCopyName(platform::FileSystem& files, const std::string& path
 RepairReport RepairDataFile(platform::FileSystem& files, UserPrompt& prompt,
                             const std::string& path) {
     RepairReport report;
+    // Held for the whole repair: no other program writes into the file while
+    // it is read and replaced. A change left unfinished is put back first.
+    if (!SettleUnfinishedChange(files, prompt, path)) {
+        report.error = "it holds a change that was cut short and could not be undone.";
+        return report;
+    }
     platform::FileError error;
-    const std::optional<std::string> bytes = files.ReadAll(path, error);
-    if (!bytes) {
+    auto held = files.Open(path, dfm::Exclusive, error);
+    if (!held) {
         report.error = error.message;
         return report;
     }
-    const std::string& file = *bytes;
+    std::string file;
+    try {
+        file.resize(std::size_t(held->Size()));
+        if (held->ReadAt(0, file.data(), file.size()) < file.size()) {
+            report.error = "it could not be read whole.";
+            return report;
+        }
+    } catch (const platform::FileIOError& e) {
+        report.error = e.what();
+        return report;
+    }
     if (file.size() < HeaderSize || std::memcmp(file.data(), FileMagic, 4) != 0 ||
         At<std::int32_t>(file, 4) != CurrentVersion) {
         report.error = "it is not a tavlet file of the current format.";
@@ -282,20 +298,25 @@ RepairReport RepairDataFile(platform::FileSystem& files, UserPrompt& prompt,
     const std::string temp = path + ".repairing";
     report.keptAs = DamagedCopyName(files, path);
     try {
-        WriteSalvage(files, prompt, temp, best);
-        if (!files.Rename(path, report.keptAs, error)) {
+        // The damaged bytes are kept as a copy, and the repaired file then
+        // takes the path in one rename: at every moment the path holds one
+        // whole file.
+        auto kept = files.CreateNew(report.keptAs, error);
+        if (!kept) {
             throw platform::FileIOError(error.code, error.message);
         }
+        kept->WriteAt(0, file.data(), file.size());
+        kept->Sync();
+        kept.reset();
+        WriteSalvage(files, prompt, temp, best);
         if (!files.Rename(temp, path, error)) {
-            // The damaged file goes back where it was.
-            platform::FileError ignored;
-            files.Rename(report.keptAs, path, ignored);
             throw platform::FileIOError(error.code, error.message);
         }
         files.SyncFolder(FolderOf(path), error);
     } catch (const platform::FileIOError& e) {
         platform::FileError ignored;
         files.Remove(temp, ignored);
+        files.Remove(report.keptAs, ignored);
         report.error = e.what();
         report.keptAs.clear();
         return report;

@@ -119,15 +119,19 @@ void TBackup::Tell(const std::string& text) {
 std::optional<std::string> TBackup::ReadLocked(const std::string& path, FileError& error) {
     // A change another program did not finish is put back first: a backup
     // is never of a half-written file.
-    if (files_.Exists(JournalPathOf(path))) {
-        TDataFile file(files_, prompt_, path, false);
-        if (file.OpenDataFile(dfm::Read)) {
-            file.CloseDataFile();
-        }
+    if (!SettleUnfinishedChange(files_, prompt_, path)) {
+        error = {EIO, "The file holds a change that was cut short and could not be undone."};
+        return std::nullopt;
     }
     const int tries = std::max(1, (settings_.waitFileMs + 50) / 100) + 1;
     auto file = OpenTrying(files_, path, ReadDenyWrite, tries, error);
     if (!file) {
+        return std::nullopt;
+    }
+    // Held now: no writer can start, so no journal can appear; one that is
+    // there was left by a program that ended since.
+    if (files_.Exists(JournalPathOf(path))) {
+        error = {EIO, "The file holds a change that was cut short."};
         return std::nullopt;
     }
     try {
@@ -136,6 +140,8 @@ std::optional<std::string> TBackup::ReadLocked(const std::string& path, FileErro
             error = {EIO, "The file could not be read whole."};
             return std::nullopt;
         }
+        // Its time as the copy's, taken while nobody can change it.
+        readTime_ = files_.ModTime(path);
         return bytes;
     } catch (const platform::FileIOError& e) {
         error = {e.Code(), e.what()};
@@ -144,8 +150,7 @@ std::optional<std::string> TBackup::ReadLocked(const std::string& path, FileErro
 }
 
 std::optional<std::string> TBackup::WriteTemporary(const std::string& target,
-                                                   const std::string& bytes,
-                                                   const std::string& timeOf, FileError& error) {
+                                                   const std::string& bytes, FileError& error) {
     const std::string temp = target + ".copying";
     FileError ignored;
     files_.Remove(temp, ignored); // left by a run that was cut short
@@ -164,8 +169,8 @@ std::optional<std::string> TBackup::WriteTemporary(const std::string& target,
     }
     file.reset();
     // The copy keeps its original's time, which tells an unchanged file.
-    if (const auto time = files_.ModTime(timeOf)) {
-        files_.SetModTime(temp, *time, ignored);
+    if (readTime_) {
+        files_.SetModTime(temp, *readTime_, ignored);
     }
     return temp;
 }
@@ -207,7 +212,7 @@ bool TBackup::BackupFile(const std::string& path, bool skipIfUnchanged) {
         if (!ontoItself && result) {
             bytes = ReadLocked(path, error);
             if (bytes) {
-                temp = WriteTemporary(first, *bytes, path, error);
+                temp = WriteTemporary(first, *bytes, error);
             }
         }
         if (temp) {
@@ -327,6 +332,9 @@ bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std:
             // Nobody else may have the file open while it is replaced.
             auto held = files.Open(path, dfm::Exclusive, error);
             if (held || !files.Exists(path)) {
+                // The file is replaced whole: a journal of the old one's
+                // unfinished change would only damage the backup.
+                files.Remove(JournalPathOf(path), ignored);
                 auto file = files.CreateNew(temp, error);
                 try {
                     if (file) {

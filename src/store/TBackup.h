@@ -72,9 +72,8 @@ private:
     // (and error) when it cannot be had within the wait.
     std::optional<std::string> ReadLocked(const std::string& path, platform::FileError& error);
     // Writes bytes to a temporary file beside target, flushed, with the data
-    // file's time; its path, or nothing and error.
+    // file's time as read; its path, or nothing and error.
     std::optional<std::string> WriteTemporary(const std::string& target, const std::string& bytes,
-                                              const std::string& timeOf,
                                               platform::FileError& error);
     bool Ask(const std::string& text);
     void Tell(const std::string& text);
@@ -86,6 +85,7 @@ private:
     bool silent_ = false;
     bool stopped_ = false;
     bool running_ = false;
+    std::optional<std::int64_t> readTime_; // of the data file, when last read
 };
 
 // Puts a backup back in place of a data file (closed by the caller): the

@@ -190,11 +190,16 @@ bool TDataFile::CreateEmpty() {
         const THeaderBlock block;
         std::memcpy(bytes + 8, &block, sizeof block);
         file->WriteAt(0, bytes, sizeof bytes);
+        file->Sync();
     } catch (const FileIOError& e) {
         status_ = dfsError;
         lastError_ = e.what();
         return false;
     }
+    // A new file has no unfinished change: a journal left by the file that
+    // had this name before does not belong to it.
+    files_.Remove(JournalPathOf(fileName_), error);
+    files_.SyncFolder(folder.empty() ? "." : folder, error);
     // The old contents are gone: the next open loads afresh.
     loadedModTime_ = -1;
     loadedChangeCount_ = 0;
@@ -236,19 +241,20 @@ void TDataFile::CloseDataFile() {
         } catch (...) {
             failure = std::current_exception();
             committed = false;
+            change_->Abandon(); // puts back what a part written out on the way changed
             UndoChange();
         }
     }
     change_.reset();
     changeFailed_ = false;
     deferDirectory_ = false;
-    file_.reset();
-    realSize_ = 0;
-    // Our own change moved the modification time; the counter it wrote
-    // tells another program's changes apart.
+    // Our own change moved the modification time; it is taken while the file
+    // is still held, so that no other program's change can slip in as ours.
     if (committed && loadedModTime_ != -1) {
         loadedModTime_ = files_.ModTime(fileName_).value_or(-1);
     }
+    file_.reset();
+    realSize_ = 0;
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -351,7 +357,7 @@ bool TDataFile::RecoverUnfinishedChange() {
         if (RecoverFromJournal(files_, fileName_, *file).rolledBack) {
             loadedModTime_ = -1;
         }
-    } catch (const FileIOError& e) {
+    } catch (const std::exception& e) { // an I/O error, or a journal too large to read
         status_ = dfsError;
         lastError_ =
             "The file \"" + fileName_ +
@@ -362,7 +368,24 @@ bool TDataFile::RecoverUnfinishedChange() {
     return true;
 }
 
+bool SettleUnfinishedChange(platform::FileSystem& files, UserPrompt& prompt,
+                            const std::string& path) {
+    if (!files.Exists(JournalPathOf(path))) {
+        return true;
+    }
+    TDataFile file(files, prompt, path, false);
+    if (file.OpenDataFile(dfm::Read)) {
+        file.CloseDataFile();
+    }
+    return !files.Exists(JournalPathOf(path));
+}
+
 bool TDataFile::OuterOpen(unsigned shareMode) {
+    // An open that lets others write could read another program's change
+    // half applied: it keeps writers out instead, and waits for one at work.
+    if ((shareMode & 0xF0) == platform::fm::ShareDenyNone) {
+        shareMode = (shareMode & ~0xF0u) | platform::fm::ShareDenyWrite;
+    }
     if (!RecoverUnfinishedChange()) {
         return false;
     }
@@ -393,7 +416,14 @@ bool TDataFile::OuterOpen(unsigned shareMode) {
         if (!prompt_.AskYesNo(OpenCaption, question)) {
             return false;
         }
-        if (!ConvertOldFile(version)) {
+        try {
+            if (!ConvertOldFile(version)) {
+                return false;
+            }
+        } catch (const FileIOError& e) {
+            status_ = dfsError;
+            lastError_ = e.what();
+            ShowOpenError(e.Code(), e.what());
             return false;
         }
         if (!open()) {

@@ -229,6 +229,12 @@ private:
     std::mt19937 random_{std::random_device{}()};
 };
 
+// Puts the file back from the journal of a change that a program did not
+// finish, if there is one; false when a journal is still there afterwards
+// (the file could not be put back, and must not be copied or replaced).
+bool SettleUnfinishedChange(platform::FileSystem& files, UserPrompt& prompt,
+                            const std::string& path);
+
 // An open/close bracket that closes on every way out. Left by an exception,
 // it marks the change under way as failed, so that nothing of it is written;
 // left normally, an outer bracket writes the change, and raises when that fails.

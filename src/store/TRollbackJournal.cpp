@@ -102,8 +102,11 @@ void TRollbackJournal::Append(std::uint64_t originalSize,
         file_->WriteAt(end_, bytes.data(), bytes.size());
         file_->Sync();
         if (end_ == 0) {
+            // A file system that cannot flush a folder (some network ones)
+            // keeps its entries as it keeps them: that is not a failure.
             FileError error;
-            if (!files_.SyncFolder(FolderOf(path_), error)) {
+            if (!files_.SyncFolder(FolderOf(path_), error) && error.code != EINVAL &&
+                error.code != ENOTSUP) {
                 Raise(error);
             }
         }

@@ -297,9 +297,12 @@ TEST_F(Backup, RestorePutsTheBackupInPlaceOrAsksAgain) {
     const std::string path = Data("current");
     const std::string copy = PathOf("copy.~tvx");
     WriteFileBytes(copy, "from the backup");
+    // A journal the old file left would only damage the backup put in its place.
+    WriteFileBytes(JournalPathOf(path), "an unfinished change of the old file");
     ASSERT_TRUE(RestoreDataFile(files_, prompt_, path, copy));
     EXPECT_EQ(Read(path), "from the backup");
     EXPECT_FALSE(files_.Exists(path + ".restoring"));
+    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
 
     // A backup that cannot be read: asked to try again; No gives up.
     prompt_.ScriptAnswer(PromptAnswer::No);

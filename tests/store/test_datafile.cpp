@@ -495,3 +495,17 @@ TEST_F(DataFile, LoadsScatteredAndLargeChunks) {
         }
     }
 }
+
+// A new file has no unfinished change: a journal left by a file of the same
+// name that went is removed, and never applied to the new one.
+TEST_F(DataFile, ANewFileDropsAJournalItsNameStillHad) {
+    const std::string path = NewFile();
+    WriteFileBytes(JournalPathOf(path), "tvxjrnl1 left by the file that was here");
+    TDataFile file(files_, prompt_, path, false);
+    ASSERT_TRUE(file.CreateEmpty());
+    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+    EXPECT_EQ(file.SaveTavlet(-1, Head("sig"), "Best regards", ""), 0);
+    TDataFile again(files_, prompt_, path, true);
+    EXPECT_EQ(again.Status(), dfsReady) << again.LastError();
+    EXPECT_EQ(again.Rows().Count(), 1);
+}

@@ -42,9 +42,17 @@ TEST_F(Move, TheFileGoesWholeToItsNewPlace) {
     EXPECT_EQ(FileSizeOf(files_, source), -1);
     EXPECT_TRUE(prompt_.Asked().empty());
 
-    // The same file under another spelling is left where it is.
-    EXPECT_TRUE(MoveDataFile(files_, prompt_, target, PathOf("new/../new/TAVLETS.tvx")));
-    EXPECT_EQ(ReadFileBytes(target), bytes);
+    // The same file under another spelling, or through a linked folder, is
+    // left where it is (its copy would overwrite it, and the removal take it).
+    std::filesystem::create_directory_symlink(PathOf("new"), PathOf("link"));
+    for (const std::string& same : {PathOf("new/../new/tavlets.tvx"), PathOf("link/tavlets.tvx")}) {
+        EXPECT_TRUE(MoveDataFile(files_, prompt_, target, same)) << same;
+        EXPECT_EQ(ReadFileBytes(target), bytes) << same;
+    }
+    // On Linux another case is another file.
+    EXPECT_TRUE(MoveDataFile(files_, prompt_, target, PathOf("new/TAVLETS.tvx")));
+    EXPECT_FALSE(files_.Exists(target));
+    EXPECT_EQ(ReadFileBytes(PathOf("new/TAVLETS.tvx")), bytes);
 }
 
 TEST_F(Move, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {

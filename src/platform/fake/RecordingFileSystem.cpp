@@ -184,9 +184,11 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
     states.push_back(build([](std::size_t) { return std::uint64_t(0); }));
     if (!unflushed.empty()) {
         states.push_back(build([](std::size_t) { return ~0ull; }));
-        for (const std::size_t dropped : unflushed) {
+        for (const std::size_t one : unflushed) {
             states.push_back(
-                build([&](std::size_t i) { return i == dropped ? std::uint64_t(0) : ~0ull; }));
+                build([&](std::size_t i) { return i == one ? std::uint64_t(0) : ~0ull; }));
+            states.push_back(
+                build([&](std::size_t i) { return i == one ? ~0ull : std::uint64_t(0); }));
         }
         const std::size_t last = unflushed.back();
         if (ops_[last].kind == FileOp::Write && ops_[last].bytes.size() > PageSize) {

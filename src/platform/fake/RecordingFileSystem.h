@@ -35,11 +35,12 @@ public:
 
     // The tracked files after the first n operations, all of them done.
     FileStates AfterKill(std::size_t n) const;
-    // The tracked files after the first n operations and a power loss: every
-    // write or cut not yet flushed by a flush of its file is dropped (all of
-    // them; all but one, for each one; or, with the rest kept, the last torn
-    // after its first 4096-byte page), and a file created or removed since
-    // the last flush of its folder is as it was then.
+    // The tracked files after the first n operations and a power loss. Of the
+    // writes and cuts not yet flushed by a flush of their file: all dropped;
+    // all kept; each one dropped alone; each one kept alone; and, with the
+    // rest kept, the last one torn after its first 4096-byte page when it is
+    // longer. A file created or removed since the last flush of its folder is
+    // as it was then. Renames and copies are not replayed.
     std::vector<FileStates> AfterPowerLoss(std::size_t n) const;
 
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
