@@ -4,6 +4,7 @@ namespace tavlets::store {
 
 void TChunkDirectory::Clear() {
     ++releases_;
+    shadowed_ = false;
     entries_.clear();
     live_.clear();
     free_.clear();
@@ -13,6 +14,7 @@ void TChunkDirectory::Clear() {
 
 void TChunkDirectory::Assign(std::vector<TChunkEntry> entries) {
     ++releases_;
+    shadowed_ = false;
     entries_ = std::move(entries);
     live_.clear();
     free_.clear();
@@ -45,7 +47,7 @@ void TChunkDirectory::IndexEntry(int i) {
     }
     if (e.IsLive()) {
         // The first live entry of a pair wins, as a scan in file order would find it.
-        live_.try_emplace(Key(e.Kind, e.ID), i);
+        shadowed_ = !live_.try_emplace(Key(e.Kind, e.ID), i).second || shadowed_;
     }
 }
 
@@ -58,8 +60,9 @@ void TChunkDirectory::UnindexEntry(int i) {
     }
     live_.erase(it);
     ++releases_;
-    // A damaged file may hold a later live entry for the same pair.
-    for (int j = i + 1; j < Count(); ++j) {
+    // A damaged file may hold a later live entry for the same pair; only one
+    // where a pair was found twice is searched.
+    for (int j = i + 1; shadowed_ && j < Count(); ++j) {
         const TChunkEntry& other = entries_[std::size_t(j)];
         if (other.IsLive() && other.Kind == e.Kind && other.ID == e.ID) {
             live_.emplace(Key(e.Kind, e.ID), j);

@@ -65,6 +65,7 @@ private:
     std::set<int> free_; // indexes of the free extents, in directory order
 
     std::uint64_t releases_ = 0;
+    bool shadowed_ = false; // some live entry hides behind an earlier one of its pair
     int markedCount_ = 0;
     std::vector<std::pair<int, TChunkEntry>> replaced_; // since the mark, oldest first
 };

@@ -258,3 +258,29 @@ TEST_F(Damaged, CutShortOrTornFilesAreDamagedNotOlder) {
         EXPECT_EQ(ReadFileBytes(path), c.bytes);
     }
 }
+
+// A damaged directory may list one chunk twice: the first counts, and once it
+// is freed the second takes its place, as a scan in file order would find it.
+TEST_F(Damaged, AChunkListedTwiceShowsItsSecondEntryOnceTheFirstIsFreed) {
+    const auto entry = [](std::int32_t offset) {
+        TChunkEntry e;
+        e.Flags = cfLive;
+        e.Kind = ckText;
+        e.ID = 0;
+        e.Offset = offset;
+        e.Length = 4;
+        return e;
+    };
+    TChunkDirectory twice;
+    twice.Assign({entry(24), entry(28)});
+    ASSERT_EQ(twice.Find(ckText, 0), 0);
+    TChunkEntry freed = twice.Entry(0);
+    freed.Flags = 0;
+    twice.Put(0, freed);
+    EXPECT_EQ(twice.Find(ckText, 0), 1);
+
+    TChunkDirectory once;
+    once.Assign({entry(24)});
+    once.Put(0, freed);
+    EXPECT_EQ(once.Find(ckText, 0), -1);
+}
