@@ -15,6 +15,17 @@
 //    falls on both alike. Playback2000/Text is the same playback timed from
 //    the moment the box held the line with the abbreviation erased: the
 //    typing of the 2,000 characters alone, as the raw typing is timed;
+//  - Consecutive: 100 expansions of the 2,000 characters in a row, in turns
+//    with the 20-character one, in suffix mode with Retype and every delay 0,
+//    the abbreviations typed by another X client at 20 ms a key as a user's
+//    keyboard types them; counts the abbreviations typed that did not expand
+//    (to stay 0), the texts that came wrong and their characters lost or out
+//    of order, and sets the typing of each long text against raw XTest typing
+//    of it in the same run;
+//  - BusyTypist: xdotool typing 1,000 characters at full speed while an
+//    expansion of the 2,000 characters runs, against the same typing while
+//    the program idles: how much an expansion slows another program that
+//    types;
 //  - RawXTest20: the 20 characters typed raw, for scale;
 //  - ErasedRawXTest20: the floor of Abbreviation20/DefaultDelays, what any
 //    program that erases with the default backspace delays takes at best:
@@ -33,8 +44,10 @@
 // after every key, and a longer line takes it longer. The time of arrival is
 // the box's own record of its last change. At the end a summary gives the
 // median, the fastest and the slowest of each, the ratio of the
-// 2,000-character playback to raw XTest typing, and how far the 20 characters
-// with the default delays are from their floor.
+// 2,000-character playback to raw XTest typing (and, with the default delays,
+// to raw typing plus the waits the settings prescribe, the formula printed
+// with it), and how far the 20 characters with the default delays are from
+// their floor.
 //
 // Reproducible figures want a release build and a quiet machine:
 //   cmake --build --preset release --target bench_x11_typing
@@ -112,6 +125,24 @@ const Settings NoDelays = {{"Before Backspace Delay", "0"},
                            {"After Backspace Delay", "0"},
                            {"Text Delay", "0"}};
 
+// As a user of suffix mode sets it up to type fast: the completing space
+// typed again after the text, every delay 0.
+const Settings SuffixNoDelays = {{"Use Suffix", "1"},
+                                 {"Retype", "1"},
+                                 {"Before Backspace Delay", "0"},
+                                 {"Between Backspace Delay", "0"},
+                                 {"After Backspace Delay", "0"},
+                                 {"Text Delay", "0"}};
+
+// The waits, in microseconds, that the default delays prescribe for a
+// keyboard playback with "Text Method" 0 that erases n keys: Before
+// Backspace Delay, then Text Delay (the backspace held) and Between Backspace
+// Delay for each backspace, then After Backspace Delay; the text itself has
+// no waits.
+constexpr double PrescribedWaitsUs(int n) {
+    return 300 + n * (300 + 300) + 300;
+}
+
 // The times of each benchmark, in milliseconds, for the summary.
 std::map<std::string, std::vector<double>>& Samples() {
     static std::map<std::string, std::vector<double>> samples;
@@ -127,6 +158,11 @@ std::map<std::string, double>& MemoryMb() {
 // Playbacks that ended only when the listener gave up on their end key, which
 // the server never reported: over a second from the last character to the end.
 int LateEnds = 0;
+// Consecutive: abbreviations typed that did not expand, and expansions whose
+// text arrived with characters lost or out of order.
+int NotExpandedCount = -1;
+int WrongTextCount = 0;
+std::int64_t ConsecutiveLost = 0;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -163,6 +199,37 @@ void PrintSummary() {
                     name, Median(ours->second) / Median(raw->second), Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()));
+    }
+    // With the default delays: the time from the completing key against raw
+    // typing plus the waits the settings prescribe for '//long' (6 keys
+    // erased).
+    if (const auto ours = all.find("Playback2000"); ours != all.end() && raw != all.end()) {
+        const double waitsMs = PrescribedWaitsUs(6) / 1000;
+        std::printf("  Playback2000 / (RawXTest2000 + prescribed waits), prescribed waits = "
+                    "Before Backspace Delay + n * (Text Delay + Between Backspace Delay) + After "
+                    "Backspace Delay = 300 + 6 * (300 + 300) + 300 us = %.1f ms: %.2f (target: at "
+                    "most 1.10)\n",
+                    waitsMs, Median(ours->second) / (Median(raw->second) + waitsMs));
+    }
+    // The consecutive expansions, against raw typing in the same benchmark.
+    const auto rawC = all.find("Consecutive/RawXTest2000");
+    const auto oursC = all.find("Consecutive/Text2000");
+    if (rawC != all.end() && oursC != all.end()) {
+        std::printf("  Consecutive/Text2000 / Consecutive/RawXTest2000 (medians): %.2f (target: at "
+                    "most 1.10)\n",
+                    Median(oursC->second) / Median(rawC->second));
+    }
+    if (NotExpandedCount >= 0) {
+        std::printf("  consecutive expansions: abbreviations typed that did not expand: %d; "
+                    "expansions with a wrong text: %d; characters lost or out of order: %lld\n",
+                    NotExpandedCount, WrongTextCount, static_cast<long long>(ConsecutiveLost));
+    }
+    const auto busyAlone = all.find("BusyTypist/Alone");
+    const auto busyBeside = all.find("BusyTypist/BesideExpansion");
+    if (busyAlone != all.end() && busyBeside != all.end()) {
+        std::printf("  xdotool typing at full speed, beside an expansion / alone (medians): %.2f "
+                    "(target: at most 1.10)\n",
+                    Median(busyBeside->second) / Median(busyAlone->second));
     }
     const auto ours20 = all.find("Abbreviation20/DefaultDelays");
     const auto floor20 = all.find("ErasedRawXTest20/8");
@@ -360,9 +427,76 @@ public:
         return end - start;
     }
 
+    enum class Outcome { Expanded, NotExpanded, WrongText };
+
+    // Types a line break, name and the completing space as a user's keyboard
+    // does (each key held 10 ms, 20 ms a key), in suffix mode with Retype:
+    // whether the line then holds want and the space, or the abbreviation as
+    // typed, or something else (its characters lost or out of order added to
+    // lost). typing: nanoseconds of the replacement's own typing, from the
+    // moment the box held the line with the abbreviation erased.
+    Outcome TypedExpansion(const std::string& name, const std::string& want, std::int64_t* lost,
+                           std::int64_t* typing) {
+        NewChanges();
+        const std::int64_t erased = lastCount_ + 1;
+        const std::string before = box_->Text();
+        for (char c : "\n" + name + " ") {
+            desk_.Keyboard().Hold(c == '\n'  ? "Return"
+                                  : c == ' ' ? "space"
+                                             : std::string(1, c),
+                                  10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const std::string expected = before + "\n" + want + " ";
+        if (!box_->WaitFor(expected, 10000)) {
+            const std::string got = box_->Text();
+            const std::string line = got.substr(std::min(got.size(), before.size() + 1));
+            if (got == before + "\n" + name + " ") {
+                Report("'" + name + " ' did not expand");
+                return Outcome::NotExpanded;
+            }
+            *lost += LostOrReordered(want + " ", line);
+            Report("'" + name + " ' expanded wrong: " + FirstDifference(want + " ", line));
+            return Outcome::WrongText;
+        }
+        const std::int64_t arrived = MonotonicNs();
+        if (!desk_.WaitPlaybackOver()) {
+            Report("'" + name + " ': the playback did not end");
+            return Outcome::WrongText;
+        }
+        if (MonotonicNs() - arrived > 1'000'000'000) {
+            ++LateEnds;
+        }
+        // The last change is the retyped space: the text ends one before it.
+        const std::vector<BoxChange> changes = NewChanges();
+        *typing = -1;
+        const std::int64_t typed = erased + std::int64_t(name.size()) + 1;
+        bool complete = false;
+        for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+            complete = complete || changes[i].Count == typed;
+            if (complete && changes[i].Count == erased) {
+                for (std::size_t j = i + 1; j < changes.size(); ++j) {
+                    if (changes[j].Count == erased + std::int64_t(want.size())) {
+                        *typing = changes[j].Ns - changes[i].Ns;
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+        return Outcome::Expanded;
+    }
+
     const std::string& Failure() const { return failure_; }
 
 private:
+    // A failure of TypedExpansion, with the hook's state, on the error
+    // output as it happens.
+    void Report(const std::string& what) {
+        std::fprintf(stderr, "%s (InUse %d, %u injected keys not reported yet)\n", what.c_str(),
+                     int(platform::LoadFlag(desk_.Hook().InUse)), desk_.InjectedPending());
+    }
+
     std::int64_t Fail(std::string why) {
         failure_ = std::move(why);
         return -1;
@@ -390,6 +524,12 @@ private:
     }
 
     static std::string Default(const std::string& name) {
+        if (name == "Use Suffix") {
+            return "0";
+        }
+        if (name == "Retype") {
+            return "1";
+        }
         return name == "Text Method" ? "1" : "300";
     }
 
@@ -401,7 +541,9 @@ private:
             return;
         }
         ready_ = desk_.Add(file_, "twenty", Twenty) &&
-                 desk_.Add(file_, "long", Stored(LongText())) && desk_.Set("Text Method", "0");
+                 desk_.Add(file_, "long", Stored(LongText())) &&
+                 desk_.Add(file_, "lng", Stored(LongText())) && desk_.Add(file_, "sig", Twenty) &&
+                 desk_.Set("Text Method", "0");
         box_ = std::make_unique<TargetWindow>(TargetWindow::Program{QT_TYPING_TARGET}, "Bench Box");
         x_ = XOpenDisplay(nullptr);
         ready_ = ready_ && box_->Ready() && x_ != nullptr;
@@ -552,6 +694,123 @@ void RawXTest20(benchmark::State& state) {
 }
 BENCHMARK(RawXTest20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// 1,000 characters of prose in which no tavlet fires (the prefix never comes,
+// and no word is a tavlet's name).
+std::string Prose1000() {
+    const std::string words = "the quick brown fox jumps over the lazy dog and runs on ";
+    std::string text;
+    while (text.size() < 1000) {
+        text += words;
+    }
+    text.resize(1000);
+    return text;
+}
+
+// Raw XTest typing of the 2,000 characters, n times, for Consecutive; false
+// when the box did not take them.
+bool RawSamples(Bench& b, int n, const char* name) {
+    std::int64_t lost = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t raw = TypeRaw(b, LongText(), &lost);
+        if (raw < 0) {
+            return false;
+        }
+        Samples()[name].push_back(double(raw) / 1e6);
+    }
+    return true;
+}
+
+// 100 expansions of the 2,000 characters in a row, in turns with the
+// 20-character one, in suffix mode with Retype and every delay 0, the
+// abbreviations typed key by key by another X client at 20 ms a key as a
+// user's keyboard types them ('lng ', 'sig '). Counted: abbreviations that did
+// not expand, texts that came wrong and their characters lost or out of order.
+// Consecutive/Text2000 is the typing of each long text, from the line with the
+// abbreviation erased to its last character; raw XTest typing of the same text
+// is taken in the same run, before and after the 100.
+void Consecutive(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!RawSamples(b, 5, "Consecutive/RawXTest2000")) {
+        state.SkipWithError("the box did not take the raw keys");
+        return;
+    }
+    if (!b.Ready(SuffixNoDelays)) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    const std::string text = LongText();
+    NotExpandedCount = 0;
+    for (auto _ : state) {
+        const std::int64_t start = MonotonicNs();
+        for (const bool isLong : {true, false}) {
+            std::int64_t typing = -1;
+            switch (b.TypedExpansion(isLong ? "lng" : "sig", isLong ? text : Twenty,
+                                     &ConsecutiveLost, &typing)) {
+            case Bench::Outcome::Expanded:
+                if (isLong && typing > 0) {
+                    Samples()["Consecutive/Text2000"].push_back(double(typing) / 1e6);
+                }
+                break;
+            case Bench::Outcome::NotExpanded:
+                ++NotExpandedCount;
+                break;
+            case Bench::Outcome::WrongText:
+                ++WrongTextCount;
+                break;
+            }
+        }
+        state.SetIterationTime(double(MonotonicNs() - start) / 1e9);
+    }
+    state.counters["not_expanded"] = NotExpandedCount;
+    state.counters["wrong_text"] = WrongTextCount;
+    state.counters["lost_or_reordered"] = double(ConsecutiveLost);
+    if (!RawSamples(b, 5, "Consecutive/RawXTest2000")) {
+        state.SkipWithError("the box did not take the raw keys");
+    }
+}
+BENCHMARK(Consecutive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Milliseconds xdotool takes to type text at full speed into the box.
+double XdotoolMs(const std::string& text) {
+    const std::int64_t start = MonotonicNs();
+    if (RunProgram({"xdotool", "type", "--delay", "0", "--", text}) != 0) {
+        return -1;
+    }
+    return double(MonotonicNs() - start) / 1e6;
+}
+
+// Another program types fast (xdotool at full speed, 1,000 characters of
+// prose) while the user's abbreviation expands the 2,000 characters with
+// every delay 0 (BesideExpansion), in turns with the same typing while the
+// program idles (Alone): how much the expansion slows the other program.
+void BusyTypist(benchmark::State& state) {
+    Bench& b = Bench::Get();
+    if (!b.Ready(SuffixNoDelays)) {
+        state.SkipWithError("the desktop did not start");
+        return;
+    }
+    const std::string prose = Prose1000();
+    for (auto _ : state) {
+        b.Desk().Type("\n", 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double alone = XdotoolMs(prose);
+        b.Desk().Type("\nlng", 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The completing space, and at once the other program starts.
+        b.Desk().Keyboard().Tap("space");
+        const double beside = XdotoolMs(prose);
+        if (alone < 0 || beside < 0 || !b.Desk().WaitPlaybackOver()) {
+            state.SkipWithError("xdotool or the playback failed");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state.SetIterationTime(beside / 1e3);
+        Samples()["BusyTypist/Alone"].push_back(alone);
+        Samples()["BusyTypist/BesideExpansion"].push_back(beside);
+    }
+}
+BENCHMARK(BusyTypist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // Waits until a moment as the main program's waits do: resting, then
 // spinning the end.
 void WaitUntil(std::int64_t ns) {
@@ -642,17 +901,6 @@ std::int64_t StatusKb(int pid, const std::string& field) {
         }
     }
     return -1;
-}
-
-// 1,000 characters of prose in which no tavlet fires (the prefix never comes).
-std::string Prose1000() {
-    const std::string words = "the quick brown fox jumps over the lazy dog and runs on ";
-    std::string text;
-    while (text.size() < 1000) {
-        text += words;
-    }
-    text.resize(1000);
-    return text;
 }
 
 void IdleTyping1000(benchmark::State& state) {

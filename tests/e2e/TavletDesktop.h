@@ -56,6 +56,8 @@ public:
 
     // The hook's shared record of the running program.
     platform::TSharedHookData& Hook() { return shared_->Data(); }
+    // Keys the program injected that the hook has not seen come back yet.
+    std::uint32_t InjectedPending() { return shared_->Area().Injected.Pending(); }
     // The X server dies under the programs (signal SIGKILL: as when it
     // crashes); this harness's own connection is closed first.
     void KillServer(int signal) {
