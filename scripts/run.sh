@@ -11,12 +11,13 @@ cd "$(dirname "$0")/.."
 if [ "${TAVLETS_SKIP_INSTALL:-0}" != 1 ]; then
     bash scripts/install-deps.sh
 fi
-# Only the programs started below are built; the tests and benchmarks are
+# Only the programs started below are built, with the bug reporter the
+# program starts after an unexpected error; the tests and benchmarks are
 # scripts/test.sh's. TAVLETS_BIN_DIR names a build tree whose programs are
 # used as they are (the test of this script).
 bin="${TAVLETS_BIN_DIR:-}"
 if [ -z "$bin" ]; then
-    targets=(tavlet tavletctl)
+    targets=(tavlet tavletctl PSSBugRp)
     if [ -z "${DISPLAY:-}" ]; then
         targets+=(x11_typing_target)
     fi
