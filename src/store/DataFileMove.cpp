@@ -1,5 +1,7 @@
 #include "DataFileMove.h"
 
+#include "common/PathParts.h"
+
 #include "TDataFile.h"
 #include "TRollbackJournal.h"
 
@@ -23,11 +25,6 @@ bool SameFile(const std::string& a, const std::string& b) {
         return true;
     }
     return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 void CopyFailed(UserPrompt& prompt, const std::string& source, const std::string& target,

@@ -1,5 +1,7 @@
 #include "DataFileRepair.h"
 
+#include "common/PathParts.h"
+
 #include "DataFileFormat.h"
 #include "TDataFile.h"
 
@@ -196,11 +198,6 @@ std::string WithoutExtension(const std::string& path) {
     return dot == std::string::npos || (slash != std::string::npos && dot < slash)
                ? path
                : path.substr(0, dot);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 // Writes the salvage into a new file at path.

@@ -1,5 +1,7 @@
 #include "TBackup.h"
 
+#include "common/PathParts.h"
+
 #include "BackupName.h"
 #include "TDataFile.h"
 #include "TRollbackJournal.h"
@@ -20,16 +22,6 @@ namespace {
 const char* const Caption = "Tavlets: Backup";
 // Read, and nobody else writes meanwhile.
 constexpr unsigned ReadDenyWrite = platform::fm::OpenRead | platform::fm::ShareDenyWrite;
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // ".." and "." taken out of an absolute path.
 std::string Normalised(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "TRollbackJournal.h"
 
+#include "common/PathParts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <zlib.h>
@@ -44,13 +46,6 @@ std::string Record(const JournalRecord& r) {
     Put(out, Crc(r.bytes.data(), r.bytes.size(), Crc(out.data(), out.size())));
     out += r.bytes;
     return out;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
 }
 
 void Raise(const FileError& error) {

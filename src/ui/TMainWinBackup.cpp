@@ -1,5 +1,7 @@
 // TMainWin: the Backup and Restore commands.
 
+#include "common/PathParts.h"
+
 #include "TActivityScope.h"
 #include "TMainWin.h"
 #include "TfrmBackingUp.h"
@@ -14,11 +16,6 @@
 namespace tavlets::ui {
 
 namespace {
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // One backup run with the backing-up window, marked as running meanwhile.
 template <typename Run>

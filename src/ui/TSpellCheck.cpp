@@ -3,6 +3,7 @@
 #include "DialogSupport.h"
 #include "QtFormWindow.h"
 
+#include "common/PathParts.h"
 #include "config/TConfigManager.h"
 #include "spell/SpellWords.h"
 #include "spell/WordList.h"
@@ -19,11 +20,6 @@ namespace tavlets::ui {
 namespace {
 
 const char* const OpenLexCaption = "Tavlets frmEditor.OpenLex";
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A word in the box: where it stands (in the box's characters) and its text.
 struct BoxWord {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tavlets::testing {
@@ -47,6 +48,52 @@ protected:
     platform::PosixFileSystem files_;
     fake::ScriptedPrompt prompt_;
     std::filesystem::path dir_;
+};
+
+// Another program holding a file open with a share mode until Release (or
+// the end of the object): a child process that opened it and waits.
+class HeldByAnotherProcess {
+public:
+    HeldByAnotherProcess(const std::string& path, unsigned mode) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) {
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            platform::PosixFileSystem files;
+            platform::FileError error;
+            auto held = files.Open(path, mode, error);
+            char c = held ? 'r' : 'x';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(release_[0], &c, 1);
+            ::_exit(0);
+        }
+        char c = 0;
+        held_ = ::read(ready[0], &c, 1) == 1 && c == 'r';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~HeldByAnotherProcess() { Release(); }
+    HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
+    HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
+
+    // Whether the other process has the file open.
+    bool Held() const { return held_; }
+    void Release() {
+        if (child_ > 0) {
+            (void)!::write(release_[1], "g", 1);
+            ::waitpid(child_, nullptr, 0);
+            ::close(release_[0]);
+            ::close(release_[1]);
+            child_ = -1;
+        }
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+    bool held_ = false;
 };
 
 } // namespace tavlets::testing

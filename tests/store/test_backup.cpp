@@ -10,8 +10,6 @@
 #include "store/TRollbackJournal.h"
 
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -167,28 +165,13 @@ TEST_F(Backup, ACopyOntoItselfIsRefused) {
 // word when the editor opens or closes.
 TEST_F(Backup, AFileHeldByAnotherProgramIsSkippedSilently) {
     const std::string path = Data();
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        platform::PosixFileSystem files;
-        platform::FileError error;
-        auto held = files.Open(path, dfm::Exclusive, error);
-        char c = held ? 'r' : 'x';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'r');
+    HeldByAnotherProcess other(path, dfm::Exclusive);
+    ASSERT_TRUE(other.Held());
     TBackup backup(files_, prompt_, Settings());
     EXPECT_FALSE(backup.BackupOne(path));
     EXPECT_TRUE(prompt_.Asked().empty());
     EXPECT_FALSE(files_.Exists(Generation(0)));
-    ASSERT_EQ(::write(release[1], "g", 1), 1);
-    ::waitpid(child, nullptr, 0);
+    other.Release();
     EXPECT_TRUE(backup.BackupOne(path));
     EXPECT_EQ(Read(Generation(0)), "data bytes");
 }

@@ -8,9 +8,6 @@
 #include "store/DataFileMove.h"
 #include "store/TDataFile.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace tavlets;
 using namespace tavlets::store;
 using namespace tavlets::testing;
@@ -75,22 +72,8 @@ TEST_F(Move, AnExistingTargetIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(Move, AFileAnotherProgramHoldsIsNotMoved) {
     const std::string source = Source();
     const Bytes bytes = ReadFileBytes(source);
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        platform::PosixFileSystem files;
-        platform::FileError error;
-        auto held = files.Open(source, dfm::Read, error);
-        char c = held ? 'r' : 'x';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'r');
+    HeldByAnotherProcess other(source, dfm::Read);
+    ASSERT_TRUE(other.Held());
     const std::string target = PathOf("elsewhere.tvx");
     EXPECT_FALSE(MoveDataFile(files_, prompt_, source, target));
     ASSERT_EQ(prompt_.Asked().size(), 1u);
@@ -98,8 +81,7 @@ TEST_F(Move, AFileAnotherProgramHoldsIsNotMoved) {
     EXPECT_NE(prompt_.Asked()[0].text.find("being used by another process"), std::string::npos)
         << prompt_.Asked()[0].text;
     EXPECT_FALSE(files_.Exists(target));
-    ASSERT_EQ(::write(release[1], "g", 1), 1);
-    ::waitpid(child, nullptr, 0);
+    other.Release();
     EXPECT_EQ(ReadFileBytes(source), bytes);
 }
 

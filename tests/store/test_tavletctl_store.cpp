@@ -1,15 +1,11 @@
 // The store commands of tavletctl, run as a separate program.
 
 #include "StoreTestSupport.h"
+#include "TavletctlRun.h"
 
 #include "store/TDataFile.h"
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -17,43 +13,13 @@ using namespace tavlets::testing;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Result = TavletctlResult;
 
 class Tavletctl : public StoreTest {
 protected:
     // Runs tavletctl with stdin from /dev/null (no terminal: questions get No).
     Result Run(const std::vector<std::string>& args) {
-        const std::string outPath = PathOf("stdout.txt");
-        const std::string errPath = PathOf("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> all = {TAVLETCTL_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, TAVLETCTL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = ReadFileBytes(outPath);
-        r.err = ReadFileBytes(errPath);
-        return r;
+        return RunTavletctl(TAVLETCTL_PATH, dir_.string(), args);
     }
 
     static bool Has(const std::string& text, const std::string& part) {

@@ -3,6 +3,7 @@
 // its table to main.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,15 @@ struct Command {
     // Errors go to stderr as "tavletctl: ..." with a non-zero code.
     std::function<int(const std::vector<std::string>& args)> run;
 };
+
+// A command line the command cannot take: said with the command's usage, exit 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command with "--help" answered by its usage and a UsageError turned
+// into the message and exit code 2.
+Command Guarded(Command c);
 
 } // namespace tavletctl

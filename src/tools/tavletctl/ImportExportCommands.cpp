@@ -25,11 +25,6 @@ namespace {
 using namespace tavlets;
 using namespace tavlets::store;
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Two positional arguments, --format, --policy, --category, repeated
 // --tavlet and --yes; --program has been taken out by the settings session.
 struct Args {
@@ -264,28 +259,6 @@ int Export(const std::vector<std::string>& raw) {
     }
     std::printf("exported %d tavlet(s) to '%s'\n", r.exported, out.c_str());
     return 0;
-}
-
-Command Guarded(Command c) {
-    auto run = c.run;
-    const std::string name = c.name;
-    const std::string usage = c.usage;
-    c.run = [run, name, usage](const std::vector<std::string>& args) {
-        for (const std::string& a : args) {
-            if (a == "--help" || a == "-h") {
-                std::printf("Usage: tavletctl %s %s\n", name.c_str(), usage.c_str());
-                return 0;
-            }
-        }
-        try {
-            return run(args);
-        } catch (const UsageError& e) {
-            std::fprintf(stderr, "tavletctl %s: %s\nUsage: tavletctl %s %s\n", name.c_str(),
-                         e.what(), name.c_str(), usage.c_str());
-            return 2;
-        }
-    };
-    return c;
 }
 
 } // namespace

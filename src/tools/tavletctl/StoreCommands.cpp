@@ -42,11 +42,6 @@ struct Args {
     }
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 Args Parse(const std::vector<std::string>& raw, const std::set<std::string>& valueOptions,
            const std::set<std::string>& flagOptions, std::size_t minPositional,
            std::size_t maxPositional) {
@@ -539,29 +534,6 @@ int Restore(const std::vector<std::string>& raw) {
     }
     std::printf("restored %s from %s\n", path.c_str(), copy.c_str());
     return 0;
-}
-
-// Usage errors say so and point at --help.
-Command Guarded(Command c) {
-    auto run = c.run;
-    const std::string name = c.name;
-    const std::string usage = c.usage;
-    c.run = [run, name, usage](const std::vector<std::string>& args) {
-        for (const std::string& a : args) {
-            if (a == "--help" || a == "-h") {
-                std::printf("Usage: tavletctl %s %s\n", name.c_str(), usage.c_str());
-                return 0;
-            }
-        }
-        try {
-            return run(args);
-        } catch (const UsageError& e) {
-            std::fprintf(stderr, "tavletctl %s: %s\nUsage: tavletctl %s %s\n", name.c_str(),
-                         e.what(), name.c_str(), usage.c_str());
-            return 2;
-        }
-    };
-    return c;
 }
 
 } // namespace
