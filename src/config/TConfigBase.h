@@ -23,6 +23,7 @@
 #include "RegHive.h"
 #include "StartupEntry.h"
 #include "common/UserPrompt.h"
+#include "platform/ElevatedRunner.h"
 #include "platform/FileSystem.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
@@ -143,6 +144,17 @@ public:
     // user, when the files cannot be written.
     bool SetFileAssociation();
 
+    // What starts prefhelper for the tasks that need an administrator's
+    // rights; without one the helper counts as missing.
+    void SetElevatedRunner(platform::ElevatedRunner* runner) { elevated_ = runner; }
+    // prefhelper beside the program.
+    std::string HelperPath() const;
+    // Runs prefhelper with the arguments; 0 when it did its task, else an
+    // errno value (ENOENT for a missing helper or none to start it).
+    int RunElevated(const std::string& description, const std::vector<std::string>& arguments);
+    // "The error '<the system's text>'", or "An error" when there is none.
+    static std::string ErrorStart(int code);
+
     // Names the operation, scope and key; added to ClosePref error messages.
     std::string ErrorContext;
 
@@ -185,6 +197,7 @@ private:
     std::map<std::string, std::unique_ptr<IniFile>> iniFiles_;
     std::unique_ptr<PrefStore> store_;
     int userChanges_ = 0; // UserChange objects alive
+    platform::ElevatedRunner* elevated_ = nullptr;
 };
 
 } // namespace tavlets::config

@@ -29,6 +29,13 @@ public:
     // made: it may replace a damaged preference file.
     void SaveSetting(const std::string& name);
 
+    // Copies the user's settings of the groups in kDefaultGroupList (as they
+    // are stored) to the machine-wide defaults beneath every user's own
+    // values: directly when this user may write them, else through
+    // prefhelper. False, after telling the user, when it could not be done or
+    // when the preferences are kept in INI files, which have no such defaults.
+    bool SaveDefaultsForAllUsers();
+
     std::string ReadVersion();
     // Does nothing for an empty version; returns the version that was stored before.
     std::string WriteVersion(const std::string& version);
