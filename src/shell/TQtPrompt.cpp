@@ -1,10 +1,17 @@
 #include "TQtPrompt.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace tavlets::shell {
 
@@ -118,6 +125,46 @@ std::optional<std::string> TQtPrompt::EnterText(const std::string& caption,
         return std::nullopt;
     }
     return text.toStdString();
+}
+
+std::optional<int> TQtPrompt::Choose(const ChoiceQuestion& question) {
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmPrompt"));
+    dialog.setWindowTitle(Q(question.caption));
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* message = new QLabel(Q(question.message), &dialog);
+    message->setObjectName(QStringLiteral("lblMessage"));
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    layout->addWidget(message);
+    if (!question.text.empty()) {
+        layout->addWidget(new QLabel(Q(question.text), &dialog));
+    }
+    auto* group = new QButtonGroup(&dialog);
+    for (std::size_t i = 0; i < question.options.size(); ++i) {
+        auto* option = new QRadioButton(Q(question.options[i]), &dialog);
+        option->setChecked(int(i) == question.preset);
+        group->addButton(option, int(i));
+        layout->addWidget(option);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+    buttons->setCenterButtons(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // A long message widens the box rather than wrapping.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const int chosen = group->checkedId();
+    return chosen >= 0 ? chosen : question.preset;
 }
 
 } // namespace tavlets::shell

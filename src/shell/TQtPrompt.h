@@ -15,6 +15,8 @@ public:
     std::optional<std::string> ChooseFile(const FileChoice& choice) override;
     std::optional<std::string> EnterText(const std::string& caption, const std::string& label,
                                          const std::string& initial) override;
+    // The options as radio buttons under the bold message, with OK and Cancel.
+    std::optional<int> Choose(const ChoiceQuestion& question) override;
     // The wait cursor over every window of the program.
     void ShowBusy(bool busy) override;
 

@@ -4,10 +4,14 @@
 #include "shell/TSingleInstance.h"
 #include "shell/TTaskIcon.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,4 +130,63 @@ TEST(QtPrompt, FileFiltersBecomeQtFilters) {
               QStringLiteral("Tavlet Files (*.tvx);;All Files (*.*)"));
     EXPECT_EQ(QtFileFilter("Text Files|*.txt;*.csv"), QStringLiteral("Text Files (*.txt *.csv)"));
     EXPECT_EQ(QtFileFilter(""), QString());
+}
+
+// The duplicate question as a dialog: the message, the options with the preset
+// checked, the option picked on OK, and nothing for Cancel.
+TEST(QtPrompt, ChooseShowsTheOptionsAndGivesThePickedOne) {
+    tavlets::ChoiceQuestion question;
+    question.caption = "Duplicate Tavlet Found";
+    question.message = "The tavlet, \"sig\", conflicts with an existing tavlet.";
+    question.text = "What would you like to do with this tavlet?";
+    question.options = {"Import as a duplicate", "Replace existing tavlet", "Ignore this tavlet"};
+    question.preset = 0;
+    TQtPrompt prompt;
+
+    struct Seen {
+        QString caption;
+        QStringList labels;
+        QStringList options;
+        int checked = -1;
+    } seen;
+    const auto work = [&seen](int pick, bool ok) {
+        QTimer::singleShot(0, [&seen, pick, ok] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen.caption = dialog->windowTitle();
+            seen.labels.clear();
+            seen.options.clear();
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                seen.labels << label->text();
+            }
+            const QList<QRadioButton*> options = dialog->findChildren<QRadioButton*>();
+            for (int i = 0; i < options.size(); ++i) {
+                seen.options << options[i]->text();
+                if (options[i]->isChecked()) {
+                    seen.checked = i;
+                }
+            }
+            if (pick >= 0 && pick < options.size()) {
+                options[pick]->setChecked(true);
+            }
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+
+    work(1, true);
+    EXPECT_EQ(prompt.Choose(question), std::optional<int>(1));
+    EXPECT_EQ(seen.caption, QStringLiteral("Duplicate Tavlet Found"));
+    EXPECT_TRUE(seen.labels.contains(QString::fromStdString(question.message)));
+    EXPECT_TRUE(seen.labels.contains(QString::fromStdString(question.text)));
+    EXPECT_EQ(seen.options, (QStringList{QStringLiteral("Import as a duplicate"),
+                                         QStringLiteral("Replace existing tavlet"),
+                                         QStringLiteral("Ignore this tavlet")}));
+    EXPECT_EQ(seen.checked, 0);
+
+    work(2, true);
+    EXPECT_EQ(prompt.Choose(question), std::optional<int>(2));
+    work(-1, true);
+    EXPECT_EQ(prompt.Choose(question), std::optional<int>(0));
+    work(1, false);
+    EXPECT_EQ(prompt.Choose(question), std::nullopt);
 }
