@@ -152,6 +152,8 @@ public:
     // Runs prefhelper with the arguments; 0 when it did its task, else an
     // errno value (ENOENT for a missing helper or none to start it).
     int RunElevated(const std::string& description, const std::vector<std::string>& arguments);
+    // The system's text for an errno value; empty when it has none.
+    static std::string SystemErrorText(int code);
     // "The error '<the system's text>'", or "An error" when there is none.
     static std::string ErrorStart(int code);
 
@@ -160,6 +162,7 @@ public:
 
 protected:
     UserPrompt& Prompt() { return context_.prompt; }
+    platform::FileSystem& Files() { return context_.files; }
     // A hive for reading other keys of the same roots.
     RegHive& UserHive();
     RegHive& MachineHive();

@@ -24,12 +24,14 @@ int TConfigBase::RunElevated(const std::string& description,
     return elevated_->Run({helper, kProductName, description, arguments});
 }
 
-std::string TConfigBase::ErrorStart(int code) {
+std::string TConfigBase::SystemErrorText(int code) {
     const std::string text = code > 0 ? std::generic_category().message(code) : std::string();
-    if (text.empty() || text.starts_with("Unknown error")) {
-        return "An error";
-    }
-    return "The error '" + text + "'";
+    return text.starts_with("Unknown error") ? std::string() : text;
+}
+
+std::string TConfigBase::ErrorStart(int code) {
+    const std::string text = SystemErrorText(code);
+    return text.empty() ? std::string("An error") : "The error '" + text + "'";
 }
 
 } // namespace tavlets::config

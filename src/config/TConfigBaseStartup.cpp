@@ -106,12 +106,25 @@ bool TConfigBase::SetWinStartup(bool enable, bool useDelay, int delay,
         if (commonEntry.empty() || RemoveStartupEntry(commonEntry)) {
             return true;
         }
-        // The entry for all users stays where only an administrator may remove
-        // it; an entry of the user's own switches it off for this user.
+        // The entry for all users is where only an administrator may remove it.
+        bool removed = false;
+        if (elevated_) {
+            const int code =
+                RunElevated("Removing the startup shortcut for all users", {"/DelStartupShortcut"});
+            removed = code == 0;
+            if (!removed) {
+                ReportStartupError(SystemErrorText(code), "");
+            }
+        }
+        if (removed) {
+            return true;
+        }
+        // An entry of the user's own switches it off for this user at least;
+        // without the administrator that is all that could be done.
         if (context_.files.CreateDirectories(user, error) &&
             context_.files.WriteAllAtomic(userEntry, HiddenStartupEntryText(context_.programPath),
                                           error)) {
-            return true;
+            return !elevated_;
         }
         ReportStartupError(error.message, "");
         return false;
@@ -119,12 +132,33 @@ bool TConfigBase::SetWinStartup(bool enable, bool useDelay, int delay,
 
     const bool allUsers = location_ == plRegistry && !commonEntry.empty() &&
                           RegKeyWritable(kRootKey, RegRoot::LocalMachine);
-    if (!allUsers && !commonEntry.empty() && IsEntryOn(ReadIfThere(commonEntry, failed))) {
+    const auto commonText = commonEntry.empty() ? std::nullopt : ReadIfThere(commonEntry, failed);
+    if (!allUsers && IsEntryOn(commonText)) {
         // Started for all users already; only a switch of the user's own that
         // keeps it off has to go.
         const auto own = ReadIfThere(userEntry, failed);
         if (own && ReadStartupEntry(*own).hidden && !RemoveStartupEntry(userEntry)) {
             ReportStartupError("", "The entry " + userEntry + " could not be removed.");
+            return false;
+        }
+        // Other settings for all users are the administrator's to give.
+        std::vector<std::string> wanted{context_.programPath};
+        for (std::string& argument : StartupArguments(useDelay, delay, parameters)) {
+            wanted.push_back(std::move(argument));
+        }
+        if (!elevated_ || ReadStartupEntry(*commonText).command == wanted) {
+            return true;
+        }
+        std::vector<std::string> arguments{"/SetStartupShortcut"};
+        if (useDelay && delay > 0) {
+            arguments.push_back("/delay:" + std::to_string(delay));
+        }
+        if (!parameters.empty()) {
+            arguments.push_back("/cmdline:" + parameters);
+        }
+        const int code = RunElevated("Setting startup shortcut", arguments);
+        if (code != 0) {
+            ReportStartupError(SystemErrorText(code), "");
             return false;
         }
         return true;

@@ -36,6 +36,13 @@ public:
     // when the preferences are kept in INI files, which have no such defaults.
     bool SaveDefaultsForAllUsers();
 
+    // Keeps the preferences at another location from now on: rewrites
+    // "PrefLocation.ini" beside the program (through prefhelper when this
+    // user may not write there; top and left place its window), reads the
+    // location again and saves every setting there. False, after telling the
+    // user, when the file could not be rewritten.
+    bool ChangePrefLocation(TPrefLocation location, int top, int left);
+
     std::string ReadVersion();
     // Does nothing for an empty version; returns the version that was stored before.
     std::string WriteVersion(const std::string& version);

@@ -3,6 +3,7 @@
 // for a user who may not write them.
 
 #include "ConfigFixture.h"
+#include "RecordingRunner.h"
 #include "config/MachineDefaults.h"
 #include "config/RegHive.h"
 #include "config/TConfigManager.h"
@@ -34,17 +35,6 @@ TEST(DefaultGroups, OnlyTheListedGroupsEachOnceCommaTerminated) {
         EXPECT_FALSE(ParseDefaultGroups(refused).has_value()) << refused;
     }
 }
-
-// Records what would have been run instead of asking for a password.
-class RecordingRunner : public tavlets::platform::ElevatedRunner {
-public:
-    int result = 0;
-    std::vector<tavlets::platform::ElevatedRun> runs;
-    int Run(const tavlets::platform::ElevatedRun& run) override {
-        runs.push_back(run);
-        return result;
-    }
-};
 
 class MachineDefaultsTest : public ConfigFixture {
 protected:
