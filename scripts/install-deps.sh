@@ -18,6 +18,8 @@ PACKAGES=(
     libicu-dev
     # the configuration file (XML); CRC-32 of the data files' change journal
     libxml2-dev zlib1g-dev
+    # the libraries of other expanders: espanso's YAML, Beeftext's and AutoKey's JSON
+    libyaml-cpp-dev nlohmann-json3-dev
     # spell checking: the engine and the American and British dictionaries
     libhunspell-dev hunspell-en-us hunspell-en-gb
     # printer list (CUPS destinations)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tavlets::platform {
 
@@ -66,6 +67,13 @@ public:
     virtual ~FileLock() = default;
 };
 
+// One entry of a folder: a file, a folder, or anything else (a link, a device).
+struct FolderEntry {
+    enum class Kind { File, Folder, Other };
+    std::string Name;
+    Kind Type = Kind::Other;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -94,6 +102,14 @@ public:
         return false;
     }
     virtual bool CreateDirectories(const std::string& path, FileError& error) = 0;
+    // The entries of a folder, without "." and ".."; a symbolic link is never
+    // followed (its kind is Other). Nothing, with error, when it cannot be read.
+    virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path,
+                                                               FileError& error) {
+        (void)path;
+        error = {38 /* ENOSYS */, "Function not implemented"};
+        return std::nullopt;
+    }
     // Whether path is a folder that belongs to the user running the program
     // and that nobody else may write to.
     virtual bool IsOwnFolder(const std::string& path) = 0;

@@ -4,9 +4,21 @@
 
 #include "common/TTavletHead.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavlets::store {
+
+// Settings of its own that another expander's library gives an entry; each
+// one given replaces the import's default for it.
+struct ImportItemSettings {
+    std::optional<std::uint16_t> CaseMode; // 1..3 as in the record: the record's own settings apply
+    std::optional<bool> NoRemove;          // the same
+    std::optional<bool> UseClipboard;
+    std::optional<std::uint32_t> KeyDelay; // microseconds
+    bool Disabled = false;
+};
 
 struct ImportItem {
     // Name (at most 32 characters) and, where the source has them, BaseWord,
@@ -15,6 +27,7 @@ struct ImportItem {
     std::string Text;
     // The text is rich when it begins with "{\rtf"; false: always plain.
     bool RichByText = true;
+    ImportItemSettings Settings;
     // Where the item begins: its line, or for a binary source its entry.
     long long Line = 0;
 };

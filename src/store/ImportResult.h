@@ -1,6 +1,8 @@
 #pragma once
 // What an import did, for the dialog's closing words and for tavletctl.
 
+#include "ImportSummary.h"
+
 #include <functional>
 #include <string>
 
@@ -27,6 +29,8 @@ struct ImportResult {
     bool stopped = false;   // the progress callback stopped it
     bool failed = false;    // an error stopped it; error holds the message shown
     std::string error;
+    // What a reader of another expander's library left out or changed.
+    ImportSummary summary;
 
     int Saved() const { return added + replaced; }
 };

@@ -1,8 +1,5 @@
 #include "TTextImport.h"
 
-#include "AsciiDelimitedSource.h"
-#include "AutoCorrectSource.h"
-#include "CsvSource.h"
 #include "ImportBatch.h"
 #include "ImportFormatError.h"
 #include "TaggedTextSource.h"
@@ -33,6 +30,14 @@ std::string TTextImport::CaptionOf(ImportFormat format) {
         return "Tavlets Import CSV Error";
     case ImportFormat::AutoCorrect:
         return "Tavlets Import AutoCorrect Error";
+    case ImportFormat::Espanso:
+        return "Tavlets Import espanso Error";
+    case ImportFormat::AutoHotkey:
+        return "Tavlets Import AutoHotkey Error";
+    case ImportFormat::Beeftext:
+        return "Tavlets Import Beeftext Error";
+    case ImportFormat::AutoKey:
+        return "Tavlets Import AutoKey Error";
     }
     return "Tavlets Import Error";
 }
@@ -49,6 +54,21 @@ TTavletHead TTextImport::NewHead(const ImportItem& item, const ImportDefaults& d
     head.CategoryId = defaults.TargetCategory();
     head.NoRemove = defaults.NoRemove ? 1 : 0;
     head.RichText = item.RichByText && item.Text.starts_with("{\\rtf") ? 1 : 0;
+    const ImportItemSettings& own = item.Settings;
+    if (own.CaseMode || own.NoRemove) {
+        head.UseGlobal = 0;
+        head.CaseMode = own.CaseMode.value_or(defaults.CaseSensitive);
+        head.NoRemove = own.NoRemove.value_or(defaults.NoRemove) ? 1 : 0;
+    }
+    if (own.UseClipboard && defaults.Execution != 0) {
+        head.UseClipboard = *own.UseClipboard ? 1 : 0;
+    }
+    if (own.KeyDelay) {
+        head.KeyDelay = *own.KeyDelay;
+    }
+    if (own.Disabled) {
+        head.Enabled = 0;
+    }
     return head;
 }
 
@@ -87,26 +107,18 @@ ImportResult TTextImport::Import(const std::string& target, ImportFormat format,
     const std::string caption = CaptionOf(format);
     platform::FileSystem& files = db_.Files();
     std::unique_ptr<ImportSource> reader;
+    ImportSummary summary;
     try {
-        switch (format) {
-        case ImportFormat::Ascii:
-            reader = std::make_unique<AsciiDelimitedSource>(files, source);
-            break;
-        case ImportFormat::Tagged:
-            reader = std::make_unique<TaggedTextSource>(files, source, defaults_.Suffixes);
-            break;
-        case ImportFormat::Csv:
-            reader = std::make_unique<CsvSource>(files, source);
-            break;
-        case ImportFormat::AutoCorrect:
-            reader = std::make_unique<AutoCorrectSource>(files, source);
-            break;
-        }
+        reader = OpenImportSource(files, source, format, defaults_.Suffixes, summary);
     } catch (const NotTaggedTextError&) {
         ImportResult result;
         FailWith(result, caption,
                  "The file, \"" + source + "\", does not appear to be a properly formatted file." +
                      "\r\n" + CorrectText);
+        return result;
+    } catch (const ImportFormatError& e) {
+        ImportResult result;
+        FailWith(result, caption, FormatErrorText + "\r\n" + e.Describe() + ".\r\n" + CorrectText);
         return result;
     } catch (const FileIOError& e) {
         ImportResult result;
@@ -115,7 +127,9 @@ ImportResult TTextImport::Import(const std::string& target, ImportFormat format,
                      e.what());
         return result;
     }
-    return ImportFrom(target, *reader, caption, policy, progress);
+    ImportResult result = ImportFrom(target, *reader, caption, policy, progress);
+    result.summary = std::move(summary);
+    return result;
 }
 
 ImportResult TTextImport::ImportFrom(const std::string& target, ImportSource& source,

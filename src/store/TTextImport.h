@@ -1,6 +1,7 @@
 #pragma once
 // Imports the tavlets of a text file (ASCII-delimited, tagged text, CSV or an
-// AutoCorrect list) into an open data file: the defaults of an imported
+// AutoCorrect list) or of another expander's library (ImportFormats.h) into an
+// open data file: the defaults of an imported
 // tavlet, the duplicate policies with their question, and the error messages.
 //
 // Tavlets are written in batches of whole tavlets (see ImportBatch), each
@@ -9,6 +10,7 @@
 // is written before the error is shown.
 
 #include "ImportDefaults.h"
+#include "ImportFormats.h"
 #include "ImportResult.h"
 #include "ImportSource.h"
 #include "TDatabase.h"
@@ -18,8 +20,6 @@
 #include <string>
 
 namespace tavlets::store {
-
-enum class ImportFormat { Ascii, Tagged, Csv, AutoCorrect };
 
 class TTextImport {
 public:
@@ -34,7 +34,8 @@ public:
                             const std::string& caption, int policy,
                             const ImportProgress& progress = {});
 
-    // The fixed record of an imported tavlet.
+    // The fixed record of an imported tavlet: the defaults, and the item's own
+    // settings where it has them.
     static TTavletHead NewHead(const ImportItem& item, const ImportDefaults& defaults);
     // "Tavlets Import ASCII Error" and the like.
     static std::string CaptionOf(ImportFormat format);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -170,6 +171,39 @@ bool PosixFileSystem::Exists(const std::string& path) {
 bool PosixFileSystem::IsDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<FolderEntry>> PosixFileSystem::ListFolder(const std::string& path,
+                                                                    FileError& error) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        error = {errno, std::strerror(errno)};
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat st {};
+        FolderEntry entry{name, FolderEntry::Kind::Other};
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.Type = S_ISREG(st.st_mode)   ? FolderEntry::Kind::File
+                         : S_ISDIR(st.st_mode) ? FolderEntry::Kind::Folder
+                                               : FolderEntry::Kind::Other;
+        }
+        entries.push_back(std::move(entry));
+        errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+        error = {readError, std::strerror(readError)};
+        return std::nullopt;
+    }
+    return entries;
 }
 
 std::optional<std::int64_t> PosixFileSystem::ModTime(const std::string& path) {

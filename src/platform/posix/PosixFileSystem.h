@@ -17,6 +17,8 @@ public:
                                     Readers readers = Readers::Usual) override;
     bool Exists(const std::string& path) override;
     bool IsDirectory(const std::string& path) override;
+    std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path,
+                                                       FileError& error) override;
     std::optional<std::int64_t> ModTime(const std::string& path) override;
     bool SetModTime(const std::string& path, std::int64_t time, FileError& error) override;
     bool CreateDirectories(const std::string& path, FileError& error) override;

@@ -5,6 +5,7 @@
 
 #include "common/TCodePage.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "store/ImportFormats.h"
 #include "store/TDatabase.h"
 #include "store/TTavletFileExport.h"
 #include "store/TTavletFileImport.h"
@@ -39,7 +40,7 @@ struct Args {
     }
 };
 
-Args Parse(const std::vector<std::string>& raw) {
+Args Parse(const std::vector<std::string>& raw, bool formatNeeded = true) {
     Args args;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const std::string& a = raw[i];
@@ -63,7 +64,7 @@ Args Parse(const std::vector<std::string>& raw) {
     if (args.positional.size() != 2) {
         throw UsageError("wrong number of arguments");
     }
-    if (!args.Option("--format")) {
+    if (formatNeeded && !args.Option("--format")) {
         throw UsageError("--format is needed");
     }
     return args;
@@ -137,7 +138,8 @@ int IndexOfTavlet(const std::string& which, int count, Match&& nameAt, const cha
     throw std::runtime_error("no tavlet '" + which + "' in " + where);
 }
 
-int Report(const ImportResult& r, const std::string& target) {
+// peer: the source was another expander's library; its summary follows the counts.
+int Report(const ImportResult& r, const std::string& target, bool peer = false) {
     std::printf("imported %d tavlet(s) into '%s'", r.Saved(), target.c_str());
     if (r.replaced > 0) {
         std::printf(", %d of them over existing ones", r.replaced);
@@ -146,6 +148,10 @@ int Report(const ImportResult& r, const std::string& target) {
         std::printf("; %d left out", r.ignored + r.refused);
     }
     std::printf("\n");
+    if (peer) {
+        std::printf("skipped %lld, changed %lld\n", r.summary.Skipped(), r.summary.Changed());
+        std::fputs(r.summary.Describe().c_str(), stdout);
+    }
     if (r.failed) {
         // The error has been told.
         return 1;
@@ -160,15 +166,25 @@ int Report(const ImportResult& r, const std::string& target) {
 int Import(const std::vector<std::string>& raw) {
     std::vector<std::string> rest = raw;
     ImportDefaults defaults = DefaultsFromProgram(rest);
-    const Args args = Parse(rest);
-    const std::string format = *args.Option("--format");
+    const Args args = Parse(rest, false);
     const int policy = PolicyOf(args.Option("--policy"));
     if (const auto category = args.Option("--category")) {
         defaults.CurrentCategory = std::stoi(*category);
     }
+    const std::string& source = args.positional[1];
+    std::string format;
+    if (const auto given = args.Option("--format")) {
+        format = *given;
+    } else if (const auto guessed = GuessImportFormat(platform::RealFileSystem(), source)) {
+        format = std::string(ImportFormatName(*guessed));
+    } else if (source.ends_with(".tvx")) {
+        format = "tvx";
+    } else {
+        throw UsageError("the format of '" + source +
+                         "' is not known from its name: give --format");
+    }
     Session s(args.yes);
     const std::string target = s.Open(args.positional[0]);
-    const std::string& source = args.positional[1];
     if (format == "tvx") {
         if (args.Option("--policy")) {
             throw UsageError("a tavlet file's tavlets never replace others: no --policy");
@@ -191,20 +207,17 @@ int Import(const std::vector<std::string>& raw) {
         }
         return Report(import.Import(target, list, chosen), target);
     }
-    static const std::map<std::string, ImportFormat> formats = {{"ascii", ImportFormat::Ascii},
-                                                                {"tagged", ImportFormat::Tagged},
-                                                                {"csv", ImportFormat::Csv},
-                                                                {"acl", ImportFormat::AutoCorrect}};
-    const auto it = formats.find(format);
-    if (it == formats.end()) {
-        throw UsageError("--format is ascii, tagged, csv, acl or tvx, not '" + format + "'");
+    const std::optional<ImportFormat> chosen = ImportFormatNamed(format);
+    if (!chosen) {
+        throw UsageError("--format is ascii, tagged, csv, acl, tvx, espanso, ahk, beeftext or "
+                         "autokey, not '" +
+                         format + "'");
     }
     if (!args.tavlets.empty()) {
         throw UsageError("--tavlet chooses tavlets of a tavlet file (--format tvx)");
     }
-    return Report(
-        TTextImport(s.Db(), s.Prompt(), defaults).Import(target, it->second, source, policy),
-        target);
+    return Report(TTextImport(s.Db(), s.Prompt(), defaults).Import(target, *chosen, source, policy),
+                  target, IsPeerFormat(*chosen));
 }
 
 int Export(const std::vector<std::string>& raw) {
@@ -266,10 +279,12 @@ int Export(const std::vector<std::string>& raw) {
 std::vector<Command> ImportExportCommands() {
     return {
         Guarded({"import",
-                 "FILE SOURCE --format ascii|tagged|csv|acl|tvx "
+                 "FILE SOURCE [--format ascii|tagged|csv|acl|tvx|espanso|ahk|beeftext|autokey] "
                  "[--policy duplicate|replace|prompt] [--category ID] [--tavlet NAME ...] "
                  "[--program PATH] [--yes]",
-                 "import tavlets from a text file, an AutoCorrect list or another tavlet file",
+                 "import tavlets from a text file, an AutoCorrect list, another tavlet file, or "
+                 "another expander's library (espanso, AutoHotkey, Beeftext, AutoKey); without "
+                 "--format the source's name or kind tells",
                  Import}),
         Guarded({"export",
                  "FILE OUT --format tagged|list|tvx [--tavlet NAME|#ID ...] [--program PATH] "

@@ -1,0 +1,173 @@
+#include "BeeftextSource.h"
+
+#include "ImportFormatError.h"
+#include "PeerDateFormats.h"
+#include "PeerJson.h"
+
+#include "common/TTavletHead.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tavlets::store {
+
+using nlohmann::json;
+
+namespace {
+
+// The string member of the first of names the object has; "" for none.
+std::string StringOf(const json& object, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const auto it = object.find(name);
+        if (it != object.end() && it->is_string()) {
+            return it->get<std::string>();
+        }
+    }
+    return {};
+}
+
+void AddOnce(std::vector<std::string>& notes, std::string note) {
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
+        notes.push_back(std::move(note));
+    }
+}
+
+} // namespace
+
+std::string BeeftextSnippetText(const std::string& snippet, std::vector<std::string>& notes) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < snippet.size()) {
+        const std::size_t open = snippet.find("#{", pos);
+        const std::size_t close = open == std::string::npos ? open : snippet.find('}', open + 2);
+        if (close == std::string::npos) {
+            out.append(snippet, pos, std::string::npos);
+            break;
+        }
+        out.append(snippet, pos, open - pos);
+        pos = close + 1;
+        const std::string whole = snippet.substr(open, close + 1 - open);
+        const std::string inside = snippet.substr(open + 2, close - open - 2);
+        const std::size_t colon = inside.find(':');
+        const std::string name = inside.substr(0, colon);
+        const std::string argument = colon == std::string::npos ? "" : inside.substr(colon + 1);
+        std::optional<std::string> ours;
+        if (name == "dateTime" && colon != std::string::npos) {
+            ours = DateCommandFromQtFormat(argument);
+        } else if (name == "delay" && !argument.empty() && argument.size() <= 9 &&
+                   std::all_of(argument.begin(), argument.end(),
+                               [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+            ours = "<IMSD:" + argument + ">";
+        }
+        if (!ours) {
+            AddOnce(notes, name == "dateTime"
+                               ? "date variable with no exact equivalent kept as text"
+                               : "variable #{" + name.substr(0, 24) + "} kept as text");
+        }
+        out += ours.value_or(whole);
+    }
+    return out;
+}
+
+struct BeeftextSource::Parsed {
+    json root;
+    const json* combos = nullptr;
+    std::size_t next = 0;
+    PeerTextBudget budget;
+};
+
+BeeftextSource::BeeftextSource(platform::FileSystem& files, const std::string& path,
+                               ImportSummary& summary)
+    : parsed_(std::make_unique<Parsed>()), summary_(summary) {
+    Parsed& p = *parsed_;
+    p.root = ParsePeerJson(ReadPeerFile(files, path));
+    if (p.root.is_array()) {
+        p.combos = &p.root; // the oldest lists are the combos alone
+    } else if (p.root.is_object() && p.root.contains("combos") && p.root["combos"].is_array()) {
+        p.combos = &p.root["combos"];
+    } else {
+        throw ImportFormatError("line 1", "this is not a Beeftext combo list: it has no "
+                                          "\"combos\" list");
+    }
+}
+
+BeeftextSource::~BeeftextSource() = default;
+
+bool BeeftextSource::Next(ImportItem& item) {
+    Parsed& p = *parsed_;
+    while (p.next < p.combos->size()) {
+        const json& combo = (*p.combos)[p.next++];
+        const std::string where = "combo " + std::to_string(p.next);
+        if (!combo.is_object()) {
+            summary_.Skip(where, "", "entry that is not a combo");
+            continue;
+        }
+        const std::string keyword = StringOf(combo, {"keyword", "comboText"});
+        const auto snippetIt = combo.find("snippet") != combo.end()
+                                   ? combo.find("snippet")
+                                   : combo.find("substitutionText");
+        if (snippetIt == combo.end() || !snippetIt->is_string()) {
+            summary_.Skip(where, keyword, "no snippet text");
+            continue;
+        }
+        std::vector<std::string> notes;
+        const std::string snippet = snippetIt->get<std::string>();
+        p.budget.Spend(snippet.size(), where);
+        const std::string text = BeeftextSnippetText(snippet, notes);
+
+        ImportItemSettings settings;
+        const std::string caseRule = StringOf(combo, {"caseSensitivity"});
+        std::string lowerRule = caseRule;
+        std::transform(lowerRule.begin(), lowerRule.end(), lowerRule.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (lowerRule.find("insensitive") != std::string::npos) {
+            settings.CaseMode = 3;
+        } else if (lowerRule.find("sensitive") != std::string::npos) {
+            settings.CaseMode = 2;
+        } else if (!lowerRule.empty() && lowerRule != "default") {
+            AddOnce(notes, "case sensitivity '" + caseRule.substr(0, 24) + "' not understood");
+        }
+        const std::string matching = StringOf(combo, {"matchingMode"});
+        const auto loose = combo.find("useLooseMatching");
+        if (matching == "loose" ||
+            (loose != combo.end() && loose->is_boolean() && loose->get<bool>())) {
+            AddOnce(notes, "loose matching (inside words): the global Solitary Usage setting "
+                           "decides here");
+        }
+        if (const auto enabled = combo.find("enabled");
+            enabled != combo.end() && enabled->is_boolean() && !enabled->get<bool>()) {
+            settings.Disabled = true;
+        }
+
+        bool nameLost = false;
+        const std::string name = PeerNameToAnsi(keyword, nameLost);
+        if (!IsTypableName(name) || nameLost) {
+            summary_.Skip(where, keyword,
+                          "keyword empty, with a control character or a character the code page "
+                          "lacks");
+            continue;
+        }
+        if (name.size() > NameLength) {
+            summary_.Skip(where, keyword, "keyword longer than 32 characters");
+            continue;
+        }
+        bool lost = false;
+        item = ImportItem();
+        item.Text = PeerTextToAnsi(text, lost);
+        if (lost) {
+            AddOnce(notes, "characters the code page lacks became '?'");
+        }
+        item.Head.Name.Assign(name);
+        item.RichByText = false;
+        item.Settings = settings;
+        item.Line = static_cast<long long>(p.next);
+        for (const std::string& note : notes) {
+            summary_.Change(where, keyword, note);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace tavlets::store
