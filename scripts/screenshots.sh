@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target mainwin_screenshot editor_screenshot
+cmake --build --preset "$preset" --target mainwin_screenshot editor_screenshot \
+    roamdeck_screenshot
 bin=build/$preset/tests/ui
 run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 run "$bin/mainwin_screenshot" docs/mainwin.png
 run "$bin/editor_screenshot" docs/editor-plain.png docs/editor-rich.png
-echo "docs/mainwin.png docs/editor-plain.png docs/editor-rich.png drawn"
+run "build/$preset/tests/roamdeck/roamdeck_screenshot" docs/roamdeck.png
+echo "docs/mainwin.png docs/editor-plain.png docs/editor-rich.png docs/roamdeck.png drawn"
