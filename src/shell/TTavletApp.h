@@ -28,6 +28,7 @@
 #include "platform/x11/X11WindowList.h"
 #include "store/TDatabase.h"
 #include "store/TNetworkStatus.h"
+#include "ui/TElevatedRunner.h"
 #include "ui/TMainWin.h"
 
 #include <QSocketNotifier>
@@ -79,6 +80,7 @@ private:
     void CloseForReal();
     void ReportError(const std::string& className, const std::string& message);
     void ShowDiagnostics();
+    std::string ChangePrefLocation();
     void WatchTermination();
     // A termination signal: the close runs from the event loop, after the
     // playback that may be typing has stopped.
@@ -94,6 +96,8 @@ private:
     TSingleInstance instance_;
     std::unique_ptr<platform::x11::PosixSharedHookMemory> shared_;
     platform::XdgFolders folders_;
+    // prefhelper through pkexec, for what needs the administrator's rights.
+    ui::TElevatedRunner elevated_;
     std::unique_ptr<config::TConfigManager> config_;
     // Declared before everything that logs through it.
     std::unique_ptr<config::TDebugLog> debugLog_;

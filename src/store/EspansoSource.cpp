@@ -18,9 +18,10 @@ namespace tavlets::store {
 
 namespace {
 
-// Nodes looked at in all: an alias may stand for a large part of the file
-// wherever it is used, so the work is bounded, not only the file's size.
-constexpr long long kMaxVisits = 4'000'000;
+// Nodes looked at in all, beyond one per byte of the file: an alias may
+// stand for a large part of the file wherever it is used, so the work (and
+// the number of tavlets) is bounded by the file's size, not only its memory.
+constexpr long long kExtraVisits = 20'000;
 
 std::string LineOf(const YAML::Node& node, const std::string& fallback) {
     const YAML::Mark mark = node.Mark();
@@ -73,10 +74,11 @@ struct EspansoSource::Parsed {
     std::map<std::string, YAML::Node> globalVars;
     PeerTextBudget budget;
     long long visits = 0;
+    long long maxVisits = kExtraVisits;
 
     void Visit(long long n, const std::string& where) {
         visits += n;
-        if (visits > kMaxVisits) {
+        if (visits > maxVisits) {
             throw ImportFormatError(where, "the file refers to its own parts more often than a "
                                            "match file can (an alias used over and over?)");
         }
@@ -93,6 +95,7 @@ EspansoSource::EspansoSource(platform::FileSystem& files, const std::string& pat
                                 "the file is not UTF-8 text");
     }
     Parsed& p = *parsed_;
+    p.maxVisits = kExtraVisits + static_cast<long long>(text.size());
     try {
         p.root = YAML::Load(text);
     } catch (const YAML::Exception& e) {
@@ -195,7 +198,6 @@ bool EspansoSource::Next(ImportItem& item) {
                     }
                 }
             }
-            p.budget.Spend(replace.Scalar().size(), where);
             std::vector<std::string> changes;
             const std::string& source = replace.Scalar();
             std::string text;

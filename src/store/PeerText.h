@@ -15,7 +15,7 @@ namespace tavlets::store {
 inline constexpr std::size_t MaxPeerFileBytes = 16u << 20;
 // The texts one import may produce in all (an alias repeated in a YAML file
 // can make a small file stand for a great deal of text).
-inline constexpr std::size_t MaxPeerTextBytes = 64u << 20;
+inline constexpr std::size_t MaxPeerTextBytes = 32u << 20;
 
 // The whole file. Raises ImportFormatError when it is larger than
 // MaxPeerFileBytes and platform::FileIOError when it cannot be read.
