@@ -130,6 +130,7 @@ bool TTavletApp::Start() {
     config_ = std::make_unique<config::TConfigManager>(
         config::ConfigContext{platform::RealFileSystem(), folders_, platform::RealSystemInfo(),
                               prompt_, programPath_, "", ""});
+    config_->SetElevatedRunner(&elevated_);
     config_->ReadPrefLocation();
     if (const std::optional<std::string> file = line_.ImportConfig()) {
         ImportConfiguration(*file);
@@ -419,6 +420,7 @@ void TTavletApp::CreateMainWindow() {
     window_ = std::make_unique<ui::TMainWin>(
         ui::TMainWinContext{*database_, databaseSettings_, *config_, prompt_, o.Browse, o.BrowseAll,
                             config::kProgramFileVersion, network_.get()});
+    elevated_.SetOwner(window_.get());
     connect(window_.get(), &ui::TMainWin::FilesChanged, this, &TTavletApp::RefreshFinder);
     connect(window_.get(), &ui::TMainWin::ReloadRequested, this, &TTavletApp::Reload);
     const auto editorContext = [this] {
@@ -708,6 +710,7 @@ void TTavletApp::ShowDiagnostics() {
         // Shown as the first.
     }
     TfrmMonitor monitor(info);
+    monitor.SetChangeLocation([this] { return ChangePrefLocation(); });
     // It comes back where the user last left it.
     ui::QtFormWindow form(monitor, config::FormBorder::Dialog);
     ui::QtScreenLayout layout;
@@ -715,6 +718,32 @@ void TTavletApp::ShowDiagnostics() {
     monitor.exec();
     config_->SaveFormPos(form, layout, monitor.objectName().toStdString());
     monitorOpen_ = false;
+}
+
+// "Chan&ge" of the diagnostics window: the user picks the location here,
+// with this user's rights; prefhelper writes it where only the administrator
+// may. The new location's display name, empty when nothing changed.
+std::string TTavletApp::ChangePrefLocation() {
+    const config::TPrefLocation now = config_->PrefLocation();
+    ChoiceQuestion question;
+    question.caption = "Tavlets Preferences Location";
+    question.message = "Where should Tavlets keep its preferences?";
+    question.text = "The settings in use are saved at the new location.";
+    question.options = {"Registry: each user's settings over defaults for all users",
+                        "File: settings files in each user's folders",
+                        "On USB: one settings file beside the program",
+                        "User Registry: each user's settings only"};
+    question.preset = int(now);
+    const std::optional<int> chosen = prompt_.Choose(question);
+    if (!chosen || *chosen < 0 || *chosen > 3 || *chosen == int(now)) {
+        return {};
+    }
+    const auto location = static_cast<config::TPrefLocation>(*chosen);
+    const QPoint place = window_ ? window_->pos() : QPoint();
+    if (!config_->ChangePrefLocation(location, place.y(), place.x())) {
+        return {};
+    }
+    return config::LocationDisplayName(config_->PrefLocation());
 }
 
 } // namespace tavlets::shell

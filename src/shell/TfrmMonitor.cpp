@@ -29,6 +29,15 @@ QString Q(const std::string& text) {
 
 } // namespace
 
+void TfrmMonitor::SetChangeLocation(std::function<std::string()> change) {
+    changeLocation_ = std::move(change);
+    change_->setEnabled(bool(changeLocation_));
+}
+
+QString TfrmMonitor::LocationText() const {
+    return location_->text();
+}
+
 QString TfrmMonitor::CrashText() {
     return QStringLiteral(
         "When a crash occurs Tavlets offers to send us information about the crash. By sending "
@@ -70,14 +79,24 @@ TfrmMonitor::TfrmMonitor(TMonitorInfo info, TMonitorActions actions, QWidget* pa
     programForm->addRow(QStringLiteral("Program Version:"), new QLabel(Q(info_.programVersion)));
     programForm->addRow(QStringLiteral("Program Path:"), new QLabel(Q(info_.programPath)));
     auto* location = new QHBoxLayout;
-    location->addWidget(new QLabel(Q(info_.prefLocation)), 1);
-    // Moving the preferences needs the helper that may write where this
-    // program may not; until it is there the button says so.
-    auto* change = new QPushButton(QStringLiteral("Chan&ge"));
-    change->setEnabled(false);
-    change->setToolTip(
-        QStringLiteral("Changing where the preferences are kept is coming in a later version."));
-    location->addWidget(change);
+    location_ = new QLabel(Q(info_.prefLocation));
+    location->addWidget(location_, 1);
+    change_ = new QPushButton(QStringLiteral("Chan&ge"));
+    change_->setObjectName(QStringLiteral("btnChangeLocation"));
+    change_->setEnabled(false);
+    connect(change_, &QPushButton::clicked, this, [this] {
+        if (changing_ || !changeLocation_) {
+            return;
+        }
+        changing_ = true;
+        const std::string now = changeLocation_();
+        changing_ = false;
+        if (!now.empty()) {
+            info_.prefLocation = now;
+            location_->setText(Q(now));
+        }
+    });
+    location->addWidget(change_);
     programForm->addRow(QStringLiteral("Preferences Location:"), location);
     // A section heading with a line after it.
     auto* heading = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -52,6 +53,12 @@ public:
 
     QTabWidget* Tabs() const { return tabs_; }
     QPushButton* SaveButton() const { return save_; }
+    // "Chan&ge" of the preferences location: change gives the new location's
+    // display name, empty when it did not change. Until it is set the button
+    // is off.
+    void SetChangeLocation(std::function<std::string()> change);
+    QPushButton* ChangeButton() const { return change_; }
+    QString LocationText() const;
     QTreeWidget* Rows() const { return rows_; }
 
 protected:
@@ -64,6 +71,10 @@ private:
     QComboBox* sets_ = nullptr;
     QTreeWidget* rows_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* change_ = nullptr;
+    QLabel* location_ = nullptr;
+    std::function<std::string()> changeLocation_;
+    bool changing_ = false;
 };
 
 } // namespace tavlets::shell

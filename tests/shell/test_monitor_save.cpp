@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -140,6 +141,33 @@ TEST(MonitorSave, PrintersCaptionAndF1) {
               "diagnostics that may be used \r\nwhen providing technical support for Tavlets."
               "\r\n\r\nYou should only access these diagnostics when resolving specific problems "
               "with Tavlets.");
+}
+
+} // namespace
+
+namespace {
+
+// "Chan&ge" is off until the program gives the change; a change shows (and
+// saves) the new location, one that did not happen leaves the old one.
+TEST(MonitorChange, ButtonOffUntilGivenThenShowsTheNewLocation) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("info.txt").toStdString();
+    TfrmMonitor monitor(SampleInfo(), {[&] { return file; }, nullptr});
+    EXPECT_FALSE(monitor.ChangeButton()->isEnabled());
+
+    std::vector<std::string> answers{"", "File"};
+    int calls = 0;
+    monitor.SetChangeLocation([&] { return answers[std::size_t(calls++)]; });
+    ASSERT_TRUE(monitor.ChangeButton()->isEnabled());
+    monitor.ChangeButton()->click();
+    EXPECT_EQ(monitor.LocationText(), "Registry");
+    monitor.ChangeButton()->click();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(monitor.LocationText(), "File");
+    ASSERT_TRUE(monitor.Save());
+    EXPECT_NE(Read(QString::fromStdString(file)).find("Preferences Location: File"),
+              std::string::npos);
 }
 
 } // namespace
