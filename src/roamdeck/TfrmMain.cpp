@@ -131,7 +131,13 @@ TfrmMain::TfrmMain(TRoamdeckContext context, QWidget* parent)
     tmrRunningProgs = new QTimer(this);
     connect(tmrRunningProgs, &QTimer::timeout, this, [this] {
         tmrRunningProgs->setInterval(1000);
-        UpdateRunningPrograms();
+        try {
+            UpdateRunningPrograms();
+        } catch (const std::exception&) {
+            // Nothing a user could mend from here: the menu ends.
+            tmrRunningProgs->stop();
+            close();
+        }
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &TfrmMain::OnApplicationState);
     resize(Sx(kDesignWidth), Sy(60));

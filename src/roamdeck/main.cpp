@@ -28,7 +28,6 @@ const char* const kAlreadyRunning = "Roamdeck is already running.\n\nTo activate
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Roamdeck"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Portable Applications"));
     QApplication::setQuitOnLastWindowClosed(false);
     using namespace tavlets;
 

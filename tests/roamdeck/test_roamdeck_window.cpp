@@ -304,3 +304,34 @@ TEST_F(MenuTest, PreferencesCancelWritesNothingAndAFailedWriteChangesNothing) {
     EXPECT_EQ(FakeDrive::Read(path), huge);
     EXPECT_EQ(program.name, "Tool");
 }
+
+TEST_F(MenuTest, LosingTheFocusHidesTheMenuUnlessADialogIsOpen) {
+    Idle("tool", "Tool");
+    TfrmMain& w = Window();
+    w.show();
+    QTest::qWait(50); // the first showing's work is done
+    // A dialog of the menu is open: the menu stays.
+    QObject::connect(&w, &TfrmMain::PreferencesOpened, [&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [dialog] {
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+            static_cast<TfrmProgPrefs*>(dialog)->btnCancel->click();
+        });
+    });
+    w.ProgramOnContextPopup(NumberOf("Tool"));
+    EXPECT_TRUE(w.isVisible());
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(w.isHidden());
+    w.DoProgActivate();
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MenuTest, WithoutATrayTheMenuIsMinimisedInsteadOfHidden) {
+    Idle("tool", "Tool");
+    TfrmMain w(TRoamdeckContext{drive.MenuFolder(), drive.AppsFolder(), settings, processes, drives,
+                                false});
+    w.show();
+    QTest::qWait(50);
+    w.DoProgHide();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.isMinimized());
+}
