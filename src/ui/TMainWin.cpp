@@ -200,7 +200,6 @@ void TMainWin::BuildActions() {
     MarkComing(C::PrinterFont, QStringLiteral("Printing"));
     MarkComing(C::Add, QStringLiteral("The tavlet editor"));
     MarkComing(C::Edit, QStringLiteral("The tavlet editor"));
-    MarkComing(C::Preferences, QStringLiteral("The preferences dialog"));
     actions_.at(C::FindNext)->setEnabled(false); // until the first Find
 }
 
@@ -368,6 +367,7 @@ void TMainWin::ConnectCommands() {
             &TMainWin::ExportConfiguration);
     connect(Action(C::RestoreDefaults), &QAction::triggered, this, &TMainWin::RestoreDefaults);
     connect(Action(C::BugReporter), &QAction::triggered, this, &TMainWin::ConfigureBugReporter);
+    connect(Action(C::Preferences), &QAction::triggered, this, &TMainWin::DoPreferences);
     connect(Action(C::RestoreAssociations), &QAction::triggered, this,
             &TMainWin::RestoreAssociations);
     ConnectHelpCommands();

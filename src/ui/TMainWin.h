@@ -165,6 +165,12 @@ public:
     // Starts the bug reporter to be configured (the name and e-mail address
     // put into reports), or says that it is missing.
     void ConfigureBugReporter();
+    // The Preferences dialog; the settings are read again and applied after
+    // each OK or Apply (ReloadRequested(1)).
+    void DoPreferences();
+    // Moves the current data file into the folder and opens it from there
+    // (from where it was when the move fails); true when it moved.
+    bool MoveCurrentFile(const std::string& folder);
     // Makes tavlet files open with this program again, after asking. Has no
     // effect while the preferences live beside the program (a portable drive
     // or files), as the command's enabled state shows.
