@@ -22,8 +22,8 @@ PACKAGES=(
     libyaml-cpp-dev nlohmann-json3-dev
     # spell checking: the engine and the American and British dictionaries
     libhunspell-dev hunspell-en-us hunspell-en-gb
-    # printer list (CUPS destinations)
-    libcups2-dev
+    # printer list (CUPS destinations); the printed list's text read back from PDF in the tests
+    libcups2-dev poppler-utils
     # X11 key sender, hook library, hot keys, and their tests under Xvfb
     libx11-dev libx11-xcb-dev libxtst-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev
     libxcb1-dev libxcb-record0-dev xvfb xauth x11-xkb-utils x11-xserver-utils xkb-data xdotool openbox

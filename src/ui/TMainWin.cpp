@@ -194,10 +194,6 @@ void TMainWin::BuildActions() {
         action->setShortcutContext(Qt::WindowShortcut);
     }
 
-    MarkComing(C::Import, QStringLiteral("Import"));
-    MarkComing(C::Export, QStringLiteral("Export"));
-    MarkComing(C::PrintList, QStringLiteral("Printing"));
-    MarkComing(C::PrinterFont, QStringLiteral("Printing"));
     MarkComing(C::Add, QStringLiteral("The tavlet editor"));
     MarkComing(C::Edit, QStringLiteral("The tavlet editor"));
     actions_.at(C::FindNext)->setEnabled(false); // until the first Find
@@ -219,22 +215,38 @@ void TMainWin::BuildMenus() {
     file->addAction(Action(C::Restore));
     file->addSeparator();
     importMenu_ = new QMenu(QStringLiteral("&Import"), this);
-    for (const char* caption :
-         {"Import &CSV File...", "Import &ASCII Delimited File...", "Import &Text File...",
-          "Import &Tavlets File...", "Import Word &AutoCorrect File..."}) {
-        importMenu_->addAction(QString::fromUtf8(caption))->setEnabled(false);
+    importMenu_->setObjectName(QStringLiteral("dxImportMenu"));
+    const std::pair<const char*, const char*> imports[] = {
+        {"Import &CSV File...", "dxImportCSV"},
+        {"Import &ASCII Delimited File...", "dxImportASCII"},
+        {"Import &Text File...", "dxImportText"},
+        {"Import &Tavlets File...", "dxSImport"},
+        {"Import Word &AutoCorrect File...", "dxImportAutoCorrect"},
+        {"Import from &Other Text Expander...", "dxImportOther"}};
+    for (const auto& [caption, name] : imports) {
+        QAction* action = importMenu_->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        importActions_.push_back(action);
     }
     Action(C::Import)->setMenu(importMenu_);
     file->addAction(Action(C::Import));
     exportMenu_ = new QMenu(QStringLiteral("&Export"), this);
-    for (const char* caption :
-         {"Export &Text File...", "Export &Tavlets File...", "&Output Tavlet List..."}) {
-        exportMenu_->addAction(QString::fromUtf8(caption))->setEnabled(false);
+    exportMenu_->setObjectName(QStringLiteral("dxExportMenu"));
+    const std::pair<const char*, const char*> exports[] = {
+        {"Export &Text File...", "dxExportText"},
+        {"Export &Tavlets File...", "dxExpSFile"},
+        {"&Output Tavlet List...", "dxExportOutput"}};
+    for (const auto& [caption, name] : exports) {
+        QAction* action = exportMenu_->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        exportActions_.push_back(action);
     }
     Action(C::Export)->setMenu(exportMenu_);
     file->addAction(Action(C::Export));
     file->addSeparator();
     file->addAction(Action(C::PrintList));
+    printPreview_ = file->addAction(QStringLiteral("Print Pre&view..."));
+    printPreview_->setObjectName(QStringLiteral("dxPrintPreview"));
     file->addAction(Action(C::PrinterFont));
     file->addSeparator();
     file->addAction(Action(C::Hide));
@@ -371,6 +383,7 @@ void TMainWin::ConnectCommands() {
     connect(Action(C::RestoreAssociations), &QAction::triggered, this,
             &TMainWin::RestoreAssociations);
     ConnectHelpCommands();
+    ConnectTransferCommands();
 
     connect(tree_, &TCategoryTreeView::CurrentChanged, this, &TMainWin::CategoryNodeSelected);
     connect(tree_, &TCategoryTreeView::TavletsChanged, this, [this](int fileIndex) {
@@ -460,6 +473,9 @@ void TMainWin::EnableDisable() {
     set(C::Export, e.ImportExport);
     set(C::PrintList, e.PrintList);
     set(C::PrinterFont, e.PrinterFont);
+    if (printPreview_ != nullptr) {
+        printPreview_->setEnabled(e.PrinterFont);
+    }
     set(C::Hide, e.Hide);
     set(C::CloseFile, e.CloseFile);
     set(C::Add, e.Add);

@@ -10,6 +10,7 @@
 #include "TListFind.h"
 #include "TTavletListModel.h"
 #include "TTavletListView.h"
+#include "TTransferContext.h"
 
 #include "common/TMemRecArray.h"
 #include "common/UserPrompt.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPagedPaintDevice>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -145,6 +147,22 @@ public:
     // Chooses a tavlet file to create or open; nothing when cancelled.
     std::optional<TFileChoice> ChooseTavletFile(bool create);
 
+    // Import into the current file: a text file in one of the text import
+    // dialog's modes, or chosen tavlets of another tavlet file.
+    void ImportText(int mode);
+    void ImportTavletFile();
+    // Export of the current file: as tagged text or the readable listing, or
+    // chosen tavlets into a new tavlet file.
+    void ExportText(bool listing);
+    void ExportTavletFile();
+    // The print dialog, then the list printed; the list in a preview.
+    void PrintList();
+    void PrintPreview();
+    // The current file's list printed on device; an error is shown (false).
+    bool PrintListTo(QPagedPaintDevice& device);
+    // The font dialog for the printer font, stored on OK.
+    void ChoosePrinterFont();
+
     // Positions, column widths, tree width and toolbar layout (on close and
     // before a configuration export).
     void SaveOnClose();
@@ -207,6 +225,9 @@ public:
     TViewLook Look() const { return look_; }
     QAction* Action(MainCommand command) const;
     QMenu* ReopenMenu() const { return reopenMenu_; }
+    QMenu* ImportMenu() const { return importMenu_; }
+    QMenu* ExportMenu() const { return exportMenu_; }
+    QAction* PrintPreviewAction() const { return printPreview_; }
     // The list's pop-up menu (right button): Add, Edit, Enable, Delete.
     QMenu* ListMenu() const { return listMenu_; }
     QToolBar* MainToolbar() const { return toolbar_; }
@@ -264,6 +285,8 @@ private:
     void MarkComing(MainCommand command, const QString& what);
     void ConnectCommands();
     void ConnectHelpCommands();
+    void ConnectTransferCommands();
+    TTransferContext TransferContext();
     void ApplyLook();
     void UpdateEnableCaption();
     void SetCurrent(const std::string& file, std::int32_t category);
@@ -298,6 +321,9 @@ private:
     QToolButton* openButton_ = nullptr;
     QMenu* importMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;
+    std::vector<QAction*> importActions_; // in the menu's order
+    std::vector<QAction*> exportActions_;
+    QAction* printPreview_ = nullptr;
     QTimer resizeTimer_;
     QTimer syncTimer_;
     int syncMinutes_ = 0; // ticks since the last refresh
