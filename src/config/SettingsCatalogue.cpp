@@ -109,6 +109,11 @@ const SettingDef kSettings[] = {
     {7, "British Include", T::Path, 0, "InclBritish.tlx", D::InDictionary},
     {7, "American Exclude", T::Path, 0, "ExclAmerican.tlx", D::InDictionary},
     {7, "British Exclude", T::Path, 0, "ExclBritish.tlx", D::InDictionary},
+    // Any installed Hunspell dictionary by name ("de_DE"); empty means the
+    // American or British one that "American" picks.
+    {7, "Spell Language", T::String, 0, ""},
+    // Misspelled words underlined while typing in the editor.
+    {7, "Spell As You Type", T::Boolean, 0, nullptr},
     // File Paths
     {9, "Error Path", T::Path, 0, "Penwright Software/Tavlets 3/", D::InTemp},
     {9, "Leave Files Open", T::Boolean, 1, nullptr},

@@ -67,6 +67,14 @@ std::string TSpellCheck::ExcludeList() const {
     return config_.Text(config_.Boolean("American") ? "American Exclude" : "British Exclude");
 }
 
+std::string TSpellCheck::DictionaryName() const {
+    const std::string chosen = config_.Text("Spell Language");
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    return config_.Boolean("American") ? "en_US" : "en_GB";
+}
+
 std::vector<std::string> TSpellCheck::ListWords(const std::string& path) {
     // A list that cannot be used is told of once; the check goes on without it.
     static std::set<std::string> told;
@@ -78,7 +86,7 @@ std::vector<std::string> TSpellCheck::ListWords(const std::string& path) {
 }
 
 std::unique_ptr<spell::Speller> TSpellCheck::OpenSpeller() {
-    const std::string name = config_.Boolean("American") ? "en_US" : "en_GB";
+    const std::string name = DictionaryName();
     const std::vector<std::string> folders = spell::DictionaryFolders();
     const std::vector<spell::Dictionary> found = spell::FindDictionaries(files_, folders);
     const auto it = std::find_if(found.begin(), found.end(),

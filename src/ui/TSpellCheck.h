@@ -40,11 +40,15 @@ public:
     // The include and exclude lists of the current language.
     std::string IncludeList() const;
     std::string ExcludeList() const;
+    // The Hunspell dictionary in use: the one chosen by name, else en_US or
+    // en_GB as "American" says.
+    std::string DictionaryName() const;
 
-private:
     // The speller for the current language; nothing (and the user told)
     // when its dictionary is missing.
     std::unique_ptr<spell::Speller> OpenSpeller();
+
+private:
     std::vector<std::string> ListWords(const std::string& path);
     bool AddToList(const std::string& path, const std::string& word);
 

@@ -1,6 +1,7 @@
 #include "TfrmEditor.h"
 
 #include "THelp.h"
+#include "TSpellUnderline.h"
 #include "TfrmFindReplace.h"
 
 #include "common/TCodePage.h"
@@ -100,6 +101,9 @@ TfrmEditor::TfrmEditor(TEditorContext context, QWidget* parent)
     BuildPanels();
     ConnectCommands();
     ApplyScriptFont();
+    if (ctx_.Config.Boolean("Spell As You Type")) {
+        SetSpellAsYouType(true);
+    }
     resize(640, 420);
 }
 
@@ -150,6 +154,7 @@ void TfrmEditor::BuildActions() {
     MakeAction(C::SpellCheck, "Spell &Check");
     MakeAction(C::IncludeWords, "I&nclude Words...");
     MakeAction(C::ExcludeWords, "E&xclude Words...");
+    MakeAction(C::SpellAsYouType, "Check Spelling As You &Type")->setCheckable(true);
     MakeAction(C::Delay, "D&elay");
     MakeAction(C::WaitForKeypress, "&Wait for Keypress");
     MakeAction(C::Help, "&Help");
@@ -201,8 +206,8 @@ void TfrmEditor::BuildMenus() {
     misc->addMenu(MiscKeyMenu);
     misc->addActions({Action(C::Symbols), Action(C::DateTime)});
     misc->addSeparator();
-    misc->addActions({Action(C::SpellCheck), Action(C::IncludeWords), Action(C::ExcludeWords),
-                      Action(C::Delay), Action(C::WaitForKeypress)});
+    misc->addActions({Action(C::SpellCheck), Action(C::SpellAsYouType), Action(C::IncludeWords),
+                      Action(C::ExcludeWords), Action(C::Delay), Action(C::WaitForKeypress)});
 
     QMenu* help = bar->addMenu("&Help");
     help->setToolTipsVisible(true);

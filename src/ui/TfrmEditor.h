@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -86,8 +87,11 @@ enum class EditorCommand {
     Strikeout,
     AlignLeft,
     AlignCenter,
-    AlignRight
+    AlignRight,
+    SpellAsYouType
 };
+
+class TSpellUnderline;
 
 class TfrmEditor : public QMainWindow {
     Q_OBJECT
@@ -129,6 +133,10 @@ public:
     // Spell Check over the replacement box, and the word lists it uses.
     void RunSpellCheck();
     void RunWordList(bool include);
+    // Underlines unknown words while typing ("Spell As You Type"); off when
+    // the dictionary cannot be opened.
+    void SetSpellAsYouType(bool on);
+    bool SpellAsYouType() const { return underline_ != nullptr; }
     void RunWaitForKeypress();
     void RunReplaceWord();
     void RunScope();
@@ -218,6 +226,8 @@ private:
     bool sessionEnding_ = false;
     bool positioned_ = false;
     std::map<EditorCommand, QAction*> actions_;
+    // Before the boxes it draws on (it is destroyed first).
+    std::unique_ptr<TSpellUnderline> underline_;
 };
 
 } // namespace tavlets::ui

@@ -2,6 +2,7 @@
 // settings, Replace Word and scope kept with the tavlet until it is saved.
 
 #include "TSpellCheck.h"
+#include "TSpellUnderline.h"
 #include "TfrmWords.h"
 
 #include "TfrmEditor.h"
@@ -53,6 +54,11 @@ void TfrmEditor::ConnectDialogCommands() {
     connect(Action(C::SpellCheck), &QAction::triggered, this, &TfrmEditor::RunSpellCheck);
     connect(Action(C::IncludeWords), &QAction::triggered, this, [this] { RunWordList(true); });
     connect(Action(C::ExcludeWords), &QAction::triggered, this, [this] { RunWordList(false); });
+    connect(Action(C::SpellAsYouType), &QAction::triggered, this, [this](bool on) {
+        SetSpellAsYouType(on);
+        ctx_.Config.SetBoolean("Spell As You Type", SpellAsYouType());
+        ctx_.Config.SaveSetting("Spell As You Type");
+    });
     connect(Action(C::WaitForKeypress), &QAction::triggered, this, &TfrmEditor::RunWaitForKeypress);
     connect(btnReplaceWord, &QPushButton::clicked, this, &TfrmEditor::RunReplaceWord);
     connect(btnScope, &QPushButton::clicked, this, &TfrmEditor::RunScope);
@@ -92,6 +98,22 @@ void TfrmEditor::RunSpellCheck() {
     if (check.Run(this, *mmKeys)) {
         SetModified(true);
     }
+    // Words just added to a list are no longer underlined.
+    if (underline_ != nullptr) {
+        SetSpellAsYouType(false);
+        SetSpellAsYouType(true);
+    }
+}
+
+void TfrmEditor::SetSpellAsYouType(bool on) {
+    underline_.reset();
+    if (on) {
+        TSpellCheck check(ctx_.Config, ctx_.Database.Files(), ctx_.Prompt);
+        if (std::unique_ptr<spell::Speller> speller = check.OpenSpeller()) {
+            underline_ = std::make_unique<TSpellUnderline>(*mmKeys, std::move(speller));
+        }
+    }
+    Action(EditorCommand::SpellAsYouType)->setChecked(underline_ != nullptr);
 }
 
 void TfrmEditor::RunWordList(bool include) {
@@ -99,6 +121,9 @@ void TfrmEditor::RunWordList(bool include) {
     TfrmWords::Execute(this, ctx_.Database.Files(), ctx_.Prompt,
                        include ? check.IncludeList() : check.ExcludeList(), include,
                        ctx_.Config.Boolean("American"));
+    if (underline_ != nullptr) {
+        SetSpellAsYouType(true);
+    }
 }
 
 void TfrmEditor::RunDelay() {

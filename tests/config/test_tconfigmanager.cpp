@@ -40,7 +40,8 @@ TEST_F(ConfigManagerTest, CatalogueNamesAreUniqueAndGroupsKnown) {
         EXPECT_TRUE(names.insert(def.name).second) << def.name;
         ASSERT_NE(GroupByCode(def.group), nullptr) << def.name;
     }
-    EXPECT_EQ(Settings().size(), 118u);
+    // The 118 settings of the file format plus the two of the dictionary choice.
+    EXPECT_EQ(Settings().size(), 120u);
     EXPECT_EQ(Groups().size(), 23u);
     EXPECT_STREQ(GroupByCode(grp::Startup)->name, "Startup");
     EXPECT_STREQ(GroupByCode(grp::FilePaths)->name, "File Paths");

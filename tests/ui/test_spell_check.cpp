@@ -2,9 +2,10 @@
 // the tests' own: the questions, changes that keep the formatting, the word
 // lists, and the dialog's look for a word without suggestions.
 
-#include "MainWinFixture.h"
+#include "EditorFixture.h"
 
 #include "TSpellCheck.h"
+#include "TSpellUnderline.h"
 #include "TfrmSuggest.h"
 #include "TfrmWords.h"
 
@@ -185,6 +186,107 @@ TEST_F(SpellCheckTest, TheWordListDialogAddsDeletesAndSaves) {
     EXPECT_TRUE(std::filesystem::exists(exclude));
     EXPECT_TRUE(spell::ReadWordList(files, exclude).words.empty());
     EXPECT_TRUE(prompt.Asked().empty());
+}
+
+// The dictionary in use: a chosen one by name wins over the American or
+// British choice; a chosen one that is not installed is named in the message.
+TEST_F(SpellCheckTest, TheChosenDictionaryWinsOverTheAmericanChoice) {
+    struct Case {
+        bool american;
+        const char* language;
+        const char* dictionary;
+        bool opens;
+    };
+    const Case cases[] = {
+        {true, "", "en_US", true},
+        {false, "", "en_GB", false},
+        {false, "en_US", "en_US", true},
+        {true, "de_DE", "de_DE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.american ? " American" : " British"));
+        config->SetBoolean("American", c.american);
+        config->SetText("Spell Language", c.language);
+        const std::size_t told = prompt.Asked().size();
+        ui::TSpellCheck check(*config, files, prompt);
+        EXPECT_EQ(check.DictionaryName(), c.dictionary);
+        EXPECT_EQ(check.OpenSpeller() != nullptr, c.opens);
+        ASSERT_EQ(prompt.Asked().size(), told + (c.opens ? 0 : 1));
+        if (!c.opens) {
+            EXPECT_NE(prompt.Asked().back().text.find(std::string("/") + c.dictionary + ".dic"),
+                      std::string::npos);
+        }
+    }
+}
+
+// The words of a box that are underlined as misspelled.
+std::vector<QString> Underlined(const QTextEdit& box) {
+    std::vector<QString> words;
+    for (const QTextEdit::ExtraSelection& mark : box.extraSelections()) {
+        if (mark.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
+            words.push_back(mark.cursor.selectedText());
+        }
+    }
+    return words;
+}
+
+TEST_F(SpellCheckTest, UnknownWordsAreUnderlinedButNotTheTags) {
+    ui::TSpellCheck check(*config, files, prompt);
+    QTextEdit box;
+    // A non-ASCII word before the misspelling puts byte and character
+    // positions apart.
+    box.setPlainText(QStringLiteral("naïve wrld<TAB><DT:dddd>\nkind regrds 2nd"));
+    ui::TSpellUnderline underline(box, check.OpenSpeller());
+    EXPECT_EQ(Underlined(box), (std::vector<QString>{"wrld", "regrds"}));
+
+    box.setPlainText(QStringLiteral("hello wrld"));
+    underline.Refresh();
+    EXPECT_EQ(Underlined(box), (std::vector<QString>{"wrld"}));
+}
+
+class SpellAsYouTypeTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ::setenv("TAVLETS_HUNSPELL_PATH", SPELL_FIXTURES, 1);
+        config->SetBoolean("American", true);
+    }
+    void TearDown() override {
+        ::unsetenv("TAVLETS_HUNSPELL_PATH");
+        EditorTest::TearDown();
+    }
+};
+
+// The menu switch is kept in the settings; the underlines are drawn without
+// making the tavlet modified or changing its stored formatting.
+TEST_F(SpellAsYouTypeTest, TheSwitchIsKeptAndTheTavletStaysUnmodified) {
+    TfrmEditor& e = NewEditor();
+    QAction* toggle = e.Action(EditorCommand::SpellAsYouType);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+    e.mmKeys->setPlainText(QStringLiteral("helo world"));
+    e.SetModified(false);
+
+    toggle->trigger();
+    EXPECT_TRUE(e.SpellAsYouType());
+    EXPECT_TRUE(config->Boolean("Spell As You Type"));
+    EXPECT_EQ(Underlined(*e.mmKeys), (std::vector<QString>{"helo"}));
+    EXPECT_FALSE(e.Modified());
+    EXPECT_FALSE(e.mmKeys->toHtml().contains(QStringLiteral("underline")));
+
+    // The next editor starts with it on; a missing dictionary turns it off.
+    editor->close();
+    editor.reset();
+    config->SetBoolean("American", false);
+    const std::size_t told = prompt.Asked().size();
+    TfrmEditor& next = NewEditor();
+    EXPECT_FALSE(next.SpellAsYouType());
+    EXPECT_FALSE(next.Action(EditorCommand::SpellAsYouType)->isChecked());
+    EXPECT_EQ(prompt.Asked().size(), told + 1);
+
+    next.Action(EditorCommand::SpellAsYouType)->trigger(); // still missing
+    EXPECT_FALSE(next.SpellAsYouType());
+    EXPECT_FALSE(config->Boolean("Spell As You Type"));
 }
 
 } // namespace
