@@ -177,7 +177,7 @@ int RunExpand(const std::vector<std::string>& argsIn) {
 
     const std::string text = AnsiCodePage().FromUtf8(rest[1]);
     int expansions = 0;
-    for (char c : text) {
+    for (const char& c : text) {
         fake.log.Clear();
         intake.IncomingTVKey(static_cast<std::uint8_t>(c));
         // The hook library clears InUse when the end-of-playback key reaches it.
