@@ -66,7 +66,7 @@ TEST(PortableAppIni, ReadsWhatCanBeRead) {
         {"no text at all",
          std::string("\x7F"
                      "ELF\x02\x01\x01\0\0\0\0\xFF\xFE\x00\n\x00\x01",
-                     20),
+                     17),
          {}},
         {"empty", "", {}},
     };
@@ -215,7 +215,8 @@ TEST(GetPrograms, ListsTheProgramsOfTheDriveInNameOrder) {
     drive.Ini("Same1", FakeDrive::IniText("s", "Same", "first"));
     drive.Write(drive.Folder("Same1") + "s", "x");
     // Left out: a program file that is not there, no Exe, no ini, a folder
-    // named like the ini, a hidden folder, a link to a folder, binary junk.
+    // named like the ini, a hidden folder, a link to a folder, binary junk,
+    // an ini that cannot be read.
     drive.Ini("gone", FakeDrive::IniText("gone", "Gone", ""));
     drive.Ini("noexe", "[ProgramInfo]\nName=No Exe\n");
     drive.Write(drive.Folder("noexe") + "noexe", "x");
@@ -225,6 +226,9 @@ TEST(GetPrograms, ListsTheProgramsOfTheDriveInNameOrder) {
     drive.Write(drive.Folder(".hidden") + "h", "x");
     std::filesystem::create_directory_symlink(drive.Folder("zed"), drive.AppsFolder() + "zlink");
     drive.Ini("junk", std::string("\0\0\xFF\xFE\x01\x80", 6));
+    // A file that cannot be read: a link to itself.
+    std::filesystem::create_directories(drive.Folder("loop"));
+    std::filesystem::create_symlink("PortableApp.ini", drive.Folder("loop") + "PortableApp.ini");
     drive.Write(drive.AppsFolder() + "PortableApp.ini",
                 FakeDrive::IniText("x", "Not a folder", ""));
 
