@@ -185,7 +185,8 @@ TEST_F(MainWinTest, MenusHoldTheirItemsInOrderWithSeparators) {
     }
     const std::vector<std::string> expected = {
         "&File: &New File &Open File... &Reopen &Close File | &Backup Re&store... | &Import "
-        "&Export | &Print Tavlet List... Printer &Font... | &Hide T&erminate Tavlets",
+        "&Export | &Print Tavlet List... Print Pre&view... Printer &Font... | &Hide T&erminate "
+        "Tavlets",
         "&Tavlets: &Add Tavlet... &Edit Tavlet... &Delete Tavlet Disable &Tavlet | &Find... "
         "Find &Next...",
         "&Category: &New Category &Rename Category &Delete Category",
