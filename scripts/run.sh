@@ -11,13 +11,14 @@ cd "$(dirname "$0")/.."
 if [ "${TAVLETS_SKIP_INSTALL:-0}" != 1 ]; then
     bash scripts/install-deps.sh
 fi
-# Only the programs started below are built, with the bug reporter the
-# program starts after an unexpected error; the tests and benchmarks are
-# scripts/test.sh's. TAVLETS_BIN_DIR names a build tree whose programs are
-# used as they are (the test of this script).
+# Only the programs started below are built, with the setup wizard the
+# program starts at a user's first start and the bug reporter it starts after
+# an unexpected error; the tests and benchmarks are scripts/test.sh's.
+# TAVLETS_BIN_DIR names a build tree whose programs are used as they are (the
+# test of this script).
 bin="${TAVLETS_BIN_DIR:-}"
 if [ -z "$bin" ]; then
-    targets=(tavlet tavletctl PSSBugRp)
+    targets=(tavlet tavletctl startwiz PSSBugRp)
     if [ -z "${DISPLAY:-}" ]; then
         targets+=(x11_typing_target)
     fi
@@ -67,8 +68,10 @@ echo "Started a private virtual display $DISPLAY"
 "$bin/src/tools/tavletctl/tavletctl" add "$demo/demo.tvx" sig "Best regards,
 Ann Example" --yes >/dev/null 2>&1
 echo "Tavlet file with 'sig' -> 'Best regards,<Enter>Ann Example'"
-# The first start shows the quick start guide and asks about tavlet files, which
-# would take the keyboard from the typing window: this user has seen both.
+# The first start shows the setup wizard and the quick start guide and asks
+# about tavlet files, which would take the keyboard from the typing window: this
+# user has been through all three.
+"$bin/src/tools/tavletctl/tavletctl" config set "First Time" 0 --program "$bin/src/shell/tavlet" >/dev/null
 "$bin/src/tools/tavletctl/tavletctl" config set "Quick Start Guide" 0 --program "$bin/src/shell/tavlet" >/dev/null
 "$bin/src/tools/tavletctl/tavletctl" config set "Prompt Associate" 0 --program "$bin/src/shell/tavlet" >/dev/null
 

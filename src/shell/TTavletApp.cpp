@@ -188,6 +188,7 @@ bool TTavletApp::Start() {
         return false;
     }
 
+    FirstRun();
     CountStart();
 
     platform::TSharedHookData& hook = shared_->Data();
@@ -469,8 +470,7 @@ void TTavletApp::CreateMainWindow() {
 void TTavletApp::Reload(int wParam) {
     // 1: after the preferences dialog; 2: after a configuration import.
     config_->LoadSettings(0);
-    LoadRunSettings();
-    ApplyDiagnosticsSettings();
+    ApplyLoadedSettings();
     if (wParam != 1) {
         // The imported settings place the window and size its columns.
         window_->RestorePositions();
@@ -486,6 +486,11 @@ void TTavletApp::Reload(int wParam) {
     }
     window_->ApplySettings();
     shell_->ApplySettings();
+}
+
+void TTavletApp::ApplyLoadedSettings() {
+    LoadRunSettings();
+    ApplyDiagnosticsSettings();
 }
 
 void TTavletApp::ApplyDiagnosticsSettings() {

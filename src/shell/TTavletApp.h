@@ -67,6 +67,11 @@ private:
     // "/IC": the configuration file goes into the preference store first.
     void ImportConfiguration(const std::string& fileName);
     void LoadRunSettings();
+    // The settings just loaded, in the program's own structures and logs.
+    void ApplyLoadedSettings();
+    // "First Time": the old version's word lists, then the setup wizard, whose
+    // settings are read again and apply at once.
+    void FirstRun();
     // One more start in the "Uses" counter, saved at once.
     void CountStart();
     void ApplySwitches();

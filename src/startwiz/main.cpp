@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
     settings.ReadPrefLocation();
     settings.LoadSettings(config::grp::All);
     startwiz::TfrmStartWiz window(settings, prompt);
+    // Started by the main program in the background: the wizard comes to the
+    // front with the keyboard.
     window.show();
+    window.raise();
+    window.activateWindow();
     window.exec();
     return 0;
 }

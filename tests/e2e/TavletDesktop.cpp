@@ -119,9 +119,10 @@ TavletDesktop::TavletDesktop(bool tray) {
             std::vector<std::string>{"trayer", "--edge", "top", "--align", "right", "--widthtype",
                                      "request", "--height", "24"});
     }
-    // A user who has seen the quick start guide and answered the question
-    // about tavlet files: their windows would take the keyboard focus from the
-    // windows the tests type into.
+    // A user who has been through the setup wizard, has seen the quick start
+    // guide and answered the question about tavlet files: their windows would
+    // take the keyboard focus from the windows the tests type into.
+    Set("First Time", "0");
     Set("Quick Start Guide", "0");
     Set("Prompt Associate", "0");
 }
@@ -175,6 +176,11 @@ bool TavletDesktop::Set(const std::string& name, const std::string& value) {
 
 bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeoutMs,
                                 bool keepRecord) {
+    LaunchTavlet(args, keepRecord);
+    return WaitTavletListening(timeoutMs);
+}
+
+void TavletDesktop::LaunchTavlet(const std::vector<std::string>& args, bool keepRecord) {
     // The program started before ends first: a second one would only hand over
     // its command line and leave.
     tavlet_.reset();
@@ -193,6 +199,10 @@ bool TavletDesktop::StartTavlet(const std::vector<std::string>& args, int timeou
     std::vector<std::string> argv{program_.empty() ? std::string(TAVLET) : program_};
     argv.insert(argv.end(), args.begin(), args.end());
     tavlet_ = std::make_unique<ChildProcess>(argv, tavletErrors_);
+}
+
+bool TavletDesktop::WaitTavletListening(int timeoutMs) {
+    const std::string name = platform::x11::HookSharedObjectNameFor(server_.Display().c_str());
     return WaitUntil(
         [&] {
             if (!shared_) {

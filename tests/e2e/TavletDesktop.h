@@ -44,6 +44,10 @@ public:
     // the new program finds it as a killed program leaves it.
     bool StartTavlet(const std::vector<std::string>& args, int timeoutMs = 15000,
                      bool keepRecord = false);
+    // The two halves of StartTavlet, for a test that answers the program
+    // (its first-run wizard) before its hook listens.
+    void LaunchTavlet(const std::vector<std::string>& args, bool keepRecord = false);
+    bool WaitTavletListening(int timeoutMs = 15000);
     ChildProcess* Tavlet() { return tavlet_.get(); }
     // The main programs started from now on are this file (a copy of the
     // program in another folder) instead of the one built.
