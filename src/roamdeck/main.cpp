@@ -11,12 +11,16 @@
 #include "platform/posix/MountDriveNames.h"
 #include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/ProcProcessList.h"
+#include "platform/posix/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <memory>
 
 namespace {
 
@@ -76,6 +80,20 @@ int main(int argc, char** argv) {
                          }
                      });
     QObject::connect(&window, &roamdeck::TfrmMain::Closed, &app, &QApplication::quit);
+    // Asked to end (the session ends, kill): closed as from its window, so
+    // that its settings are kept.
+    const std::unique_ptr<platform::TerminationSignals> termination =
+        platform::TerminationSignals::Catch();
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (termination) {
+        notifier =
+            std::make_unique<QSocketNotifier>(termination->FileDescriptor(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&] {
+            while (termination->Take() != 0) {
+            }
+            window.close();
+        });
+    }
     window.show();
     return QApplication::exec();
 }
