@@ -70,6 +70,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -224,13 +225,27 @@ void PrintSummary() {
                     "expansions with a wrong text: %d; characters lost or out of order: %lld\n",
                     NotExpandedCount, WrongTextCount, static_cast<long long>(ConsecutiveLost));
     }
+    // xdotool's typing, taken in turns: each pair from one turn.
     const auto busyAlone = all.find("BusyTypist/Alone");
     const auto busyBeside = all.find("BusyTypist/BesideExpansion");
-    if (busyAlone != all.end() && busyBeside != all.end()) {
-        std::printf("  xdotool typing at full speed, beside an expansion / alone (medians): %.2f "
-                    "(target: at most 1.10)\n",
-                    Median(busyBeside->second) / Median(busyAlone->second));
-    }
+    const auto busyRaw = all.find("BusyTypist/BesideRawXTest");
+    auto busyRatio = [&](auto ours, auto base, const char* what, const char* target) {
+        if (ours == all.end() || base == all.end() || ours->second.size() != base->second.size()) {
+            return;
+        }
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < ours->second.size(); ++i) {
+            ratios.push_back(ours->second[i] / base->second[i]);
+        }
+        std::printf("  xdotool typing at full speed, %s: medians %.2f, median of the turns %.2f "
+                    "[%.2f, %.2f]%s\n",
+                    what, Median(ours->second) / Median(base->second), Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), target);
+    };
+    busyRatio(busyBeside, busyAlone, "beside an expansion / alone", " (target: at most 1.10)");
+    busyRatio(busyRaw, busyAlone, "beside the same text sent at once with plain XTest / alone", "");
+    busyRatio(busyBeside, busyRaw, "beside an expansion / beside the plain XTest text", "");
     const auto ours20 = all.find("Abbreviation20/DefaultDelays");
     const auto floor20 = all.find("ErasedRawXTest20/8");
     if (ours20 != all.end() && floor20 != all.end()) {
@@ -434,9 +449,10 @@ public:
     // whether the line then holds want and the space, or the abbreviation as
     // typed, or something else (its characters lost or out of order added to
     // lost). typing: nanoseconds of the replacement's own typing, from the
-    // moment the box held the line with the abbreviation erased.
+    // moment the box held the line with the abbreviation erased; firstKey:
+    // from that moment to its first character.
     Outcome TypedExpansion(const std::string& name, const std::string& want, std::int64_t* lost,
-                           std::int64_t* typing) {
+                           std::int64_t* typing, std::int64_t* firstKey = nullptr) {
         NewChanges();
         const std::int64_t erased = lastCount_ + 1;
         const std::string before = box_->Text();
@@ -480,6 +496,9 @@ public:
                         *typing = changes[j].Ns - changes[i].Ns;
                         break;
                     }
+                }
+                if (firstKey) {
+                    *firstKey = changes[i + 1].Ns - changes[i].Ns;
                 }
                 break;
             }
@@ -726,8 +745,9 @@ bool RawSamples(Bench& b, int n, const char* name) {
 // user's keyboard types them ('lng ', 'sig '). Counted: abbreviations that did
 // not expand, texts that came wrong and their characters lost or out of order.
 // Consecutive/Text2000 is the typing of each long text, from the line with the
-// abbreviation erased to its last character; raw XTest typing of the same text
-// is taken in the same run, before and after the 100.
+// abbreviation erased to its last character (Consecutive/Text2000/FirstKey: to
+// its first); raw XTest typing of the same text is taken in the same run,
+// before and after the 100.
 void Consecutive(benchmark::State& state) {
     Bench& b = Bench::Get();
     if (!RawSamples(b, 5, "Consecutive/RawXTest2000")) {
@@ -744,11 +764,13 @@ void Consecutive(benchmark::State& state) {
         const std::int64_t start = MonotonicNs();
         for (const bool isLong : {true, false}) {
             std::int64_t typing = -1;
+            std::int64_t firstKey = -1;
             switch (b.TypedExpansion(isLong ? "lng" : "sig", isLong ? text : Twenty,
-                                     &ConsecutiveLost, &typing)) {
+                                     &ConsecutiveLost, &typing, &firstKey)) {
             case Bench::Outcome::Expanded:
                 if (isLong && typing > 0) {
                     Samples()["Consecutive/Text2000"].push_back(double(typing) / 1e6);
+                    Samples()["Consecutive/Text2000/FirstKey"].push_back(double(firstKey) / 1e6);
                 }
                 break;
             case Bench::Outcome::NotExpanded:
@@ -790,23 +812,66 @@ void BusyTypist(benchmark::State& state) {
         return;
     }
     const std::string prose = Prose1000();
-    for (auto _ : state) {
+    const std::string text = LongText();
+    // Each run on a line of its own, the desktop at rest before it.
+    auto alone = [&] {
         b.Desk().Type("\n", 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const double alone = XdotoolMs(prose);
+        return XdotoolMs(prose);
+    };
+    auto besideExpansion = [&] {
         b.Desk().Type("\nlng", 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The completing space, and at once the other program starts.
         b.Desk().Keyboard().Tap("space");
-        const double beside = XdotoolMs(prose);
-        if (alone < 0 || beside < 0 || !b.Desk().WaitPlaybackOver()) {
-            state.SkipWithError("xdotool or the playback failed");
-            return;
-        }
+        const double ms = XdotoolMs(prose);
+        return b.Desk().WaitPlaybackOver() ? ms : -1;
+    };
+    // The same text sent at once with plain XTest events by another client:
+    // what typing it costs the other program, whoever types it.
+    auto besideRaw = [&] {
+        b.Desk().Type("\n", 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        state.SetIterationTime(beside / 1e3);
-        Samples()["BusyTypist/Alone"].push_back(alone);
-        Samples()["BusyTypist/BesideExpansion"].push_back(beside);
+        const std::size_t before = b.Box().Text().size();
+        QueueRaw(b.X(), text);
+        XFlush(b.X());
+        const double ms = XdotoolMs(prose);
+        // Keys of the two clients that meet on one keycode are lost: until
+        // the box has taken what came and has had no change for a while.
+        std::size_t size = before;
+        const bool settled = TavletDesktop::WaitUntil(
+            [&] {
+                const std::size_t was = size;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                size = b.Box().Text().size();
+                return size > before + text.size() / 2 && size == was;
+            },
+            10000);
+        return settled ? ms : -1;
+    };
+    const std::pair<const char*, std::function<double()>> runs[] = {
+        {"BusyTypist/Alone", alone},
+        {"BusyTypist/BesideExpansion", besideExpansion},
+        {"BusyTypist/BesideRawXTest", besideRaw}};
+    int turn = 0;
+    for (auto _ : state) {
+        // In turns, each first in its turn, so that what comes first (the
+        // machine waking from the rest) falls on all alike.
+        double ms[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const int which = (turn + i) % 3;
+            ms[which] = runs[which].second();
+            if (ms[which] < 0) {
+                state.SkipWithError("xdotool, the playback or the raw typing failed");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ++turn;
+        state.SetIterationTime(ms[1] / 1e3);
+        for (int i = 0; i < 3; ++i) {
+            Samples()[runs[i].first].push_back(ms[i]);
+        }
     }
 }
 BENCHMARK(BusyTypist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
