@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavlets::fuzzing {
 
@@ -50,6 +51,21 @@ public:
     bool CreateDirectories(const std::string&, platform::FileError& error) override {
         error = {EACCES, "Permission denied"};
         return false;
+    }
+    // The files right in a folder; only "/mem" is one.
+    std::optional<std::vector<platform::FolderEntry>>
+    ListFolder(const std::string& path, platform::FileError& error) override {
+        if (path != "/mem") {
+            error = {ENOENT, "No such file or directory"};
+            return std::nullopt;
+        }
+        std::vector<platform::FolderEntry> entries;
+        for (const auto& [name, bytes] : files) {
+            if (name.rfind("/mem/", 0) == 0 && name.find('/', 5) == std::string::npos) {
+                entries.push_back({name.substr(5), platform::FolderEntry::Kind::File});
+            }
+        }
+        return entries;
     }
     bool IsOwnFolder(const std::string& path) override { return path == "/mem"; }
     bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {

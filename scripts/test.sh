@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds every target and runs every test through CTest,
-# then fuzzes the data file reader for about 30 seconds and the text import
-# readers for about 20 (clang, libFuzzer).
+# then fuzzes the data file reader for about 30 seconds, the text import
+# readers for about 20, and each reader of another expander's library for
+# about 10 (clang, libFuzzer).
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
 # The fuzzing step runs after the debug and release presets, not after asan (the
 # second pass of CI); TAVLETS_SKIP_FUZZ=1 leaves it out.
@@ -28,4 +29,10 @@ if [ "${TAVLETS_SKIP_FUZZ:-0}" != 1 ] && [ "$preset" != asan ]; then
     build/fuzz/fuzz/fuzz_text_import -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1 \
         "$work-import" fuzz/corpus-import
     echo "fuzz: fuzz_text_import ran 20 s without a crash"
+    for peer in espanso autohotkey beeftext autokey; do
+        mkdir -p "$work-$peer"
+        build/fuzz/fuzz/fuzz_${peer}_import -max_total_time=10 -rss_limit_mb=1024 \
+            -print_final_stats=1 "$work-$peer" "fuzz/corpus-peer/$peer"
+        echo "fuzz: fuzz_${peer}_import ran 10 s without a crash"
+    done
 fi

@@ -66,6 +66,13 @@ nlohmann::json ParsePeerJson(const std::string& text, const std::string& prefix)
         }
         throw ImportFormatError(prefix + "line " + std::to_string(LineOfOffset(text, at)),
                                 "the file is not valid JSON: " + what);
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for any type, and the like: where is not told.
+        std::string what = e.what();
+        const std::size_t close = what.find("] ");
+        throw ImportFormatError(prefix.empty() ? "the file" : prefix.substr(0, prefix.size() - 1),
+                                "it holds data that cannot be read: " +
+                                    (close == std::string::npos ? what : what.substr(close + 2)));
     }
 }
 
