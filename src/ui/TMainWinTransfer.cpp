@@ -34,6 +34,25 @@ std::string WithExtension(std::string path, const std::string& extension) {
     return path;
 }
 
+// Holds the shared-file refresh while an import or export runs: the run
+// lets events through for its Cancel button, and a refresh then would read
+// the file in the middle of a change.
+class TimerPause {
+public:
+    explicit TimerPause(QTimer& timer) : timer_(timer), active_(timer.isActive()) { timer_.stop(); }
+    ~TimerPause() {
+        if (active_) {
+            timer_.start();
+        }
+    }
+    TimerPause(const TimerPause&) = delete;
+    TimerPause& operator=(const TimerPause&) = delete;
+
+private:
+    QTimer& timer_;
+    bool active_;
+};
+
 } // namespace
 
 void TMainWin::ConnectTransferCommands() {
@@ -66,6 +85,7 @@ void TMainWin::ImportText(int mode) {
     const int focused = list_->FocusedRow();
     const std::int32_t focusedId =
         focused >= 0 && focused < viewRecords_.Count() ? viewRecords_.Get(focused).RecordId : -1;
+    const TimerPause pause(syncTimer_);
     TfrmASCIIImport dialog(TransferContext(), mode, this);
     dialog.exec();
     if (!dialog.Ran()) {
@@ -84,6 +104,7 @@ void TMainWin::ImportTavletFile() {
     if (closing_ || !Editable()) {
         return;
     }
+    const TimerPause pause(syncTimer_);
     TfrmImport dialog(TransferContext(), this);
     dialog.exec();
     RefreshView(true);
@@ -125,6 +146,7 @@ void TMainWin::ExportTavletFile() {
     if (closing_) {
         return;
     }
+    const TimerPause pause(syncTimer_);
     TfrmExport dialog(TransferContext(), this);
     dialog.exec();
 }

@@ -14,6 +14,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 
@@ -357,6 +359,43 @@ TEST_F(PrintedListTest, ALongListGoesOnOnNewPagesEachWithItsHeader) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::to_string(page)), lines.end())
             << "page " << page;
     }
+}
+
+TEST_F(PrintedListTest, APrinterThatCannotStartIsReported) {
+    OpenFiles({"main.tvx"});
+    AddTavlet("sig", "Regards");
+    ui::TMainWin& w = MakeWindow();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.Path("no/such/folder/list.pdf")));
+    EXPECT_FALSE(w.PrintListTo(printer));
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].caption, "Tavlets Print Error");
+    EXPECT_EQ(prompt.Asked()[0].icon, PromptIcon::Error);
+    EXPECT_TRUE(prompt.Asked()[0].text.starts_with(
+        "Tavlets is unable to print at this time.  The following error was reported:\r\n"));
+    EXPECT_TRUE(prompt.Asked()[0].text.ends_with(
+        "\r\nPlease make sure that the printer is connected and ready to print."));
+}
+
+TEST_F(PrintedListTest, ThePreviewShowsTheListsPages) {
+    OpenFiles({"main.tvx"});
+    for (int i = 1; i <= 150; ++i) {
+        AddTavlet(Name(i), "text");
+    }
+    config->SetInteger("Size", 14);
+    ui::TMainWin& w = MakeWindow();
+    int pages = 0;
+    WorkNextDialog<QPrintPreviewDialog>(DialogEnd::Cancel, [&](QPrintPreviewDialog& preview) {
+        auto* widget = preview.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(widget, nullptr);
+        widget->updatePreview();
+        pages = widget->pageCount();
+    });
+    ASSERT_TRUE(w.PrintPreviewAction()->isEnabled());
+    w.PrintPreviewAction()->trigger();
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(prompt.Asked().empty());
 }
 
 TEST_F(PrintedListTest, ThePrinterFontIsChosenAndStored) {

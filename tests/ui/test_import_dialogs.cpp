@@ -222,11 +222,17 @@ TEST_F(ImportDialogTest, PromptForActionAsksPerDuplicateAndCancelStops) {
 TEST_F(ImportDialogTest, CancelHalfWayLeavesWholeTavletsOnly) {
     OpenFiles({"main.tvx"});
     const std::string csv = Write("long.csv", CsvLines(1500));
+    config->SetBoolean("Network Mode", true);
+    config->SetBoolean("Auto Sync", true);
     ui::TMainWin& w = MakeWindow();
+    ASSERT_TRUE(w.SyncTimer().isActive());
     constexpr int stopAt = 777;
+    bool refreshHeld = true;
     WorkNextDialog<TfrmASCIIImport>(DialogEnd::Ok, [&](TfrmASCIIImport& dialog) {
         dialog.FileBox()->setText(QString::fromStdString(csv));
-        QObject::connect(&dialog, &TfrmASCIIImport::Imported, &dialog, [&dialog](int count) {
+        QObject::connect(&dialog, &TfrmASCIIImport::Imported, &dialog, [&](int count) {
+            // The shared-file refresh never reads the file in mid-change.
+            refreshHeld = refreshHeld && !w.SyncTimer().isActive();
             if (count == stopAt) {
                 dialog.CancelButton()->click();
             }
@@ -240,7 +246,8 @@ TEST_F(ImportDialogTest, CancelHalfWayLeavesWholeTavletsOnly) {
     }
     EXPECT_EQ(Names().size(), std::size_t(stopAt));
     EXPECT_TRUE(prompt.Asked().empty());
-    (void)w;
+    EXPECT_TRUE(refreshHeld);
+    EXPECT_TRUE(w.SyncTimer().isActive());
 }
 
 // A broken line stops the import with the error; the lines before it stay.
