@@ -8,6 +8,7 @@
 #include "common/TCodePage.h"
 #include "config/SettingsCatalogue.h"
 #include "store/DataFileMove.h"
+#include "store/TDataFile.h"
 
 #include <filesystem>
 
@@ -37,8 +38,7 @@ bool TMainWin::MoveCurrentFile(const std::string& folder) {
         ctx_.Prompt.ShowError(caption, "The folder \"" + folder + "\" does not exist.");
         return false;
     }
-    const std::int64_t size = store::FileSizeOf(files, source);
-    if (size < 0) {
+    if (!files.Exists(source)) {
         ctx_.Prompt.ShowError(caption, "The file \"" + source + "\" does not exist.");
         return false;
     }
@@ -51,19 +51,38 @@ bool TMainWin::MoveCurrentFile(const std::string& folder) {
         ctx_.Prompt.ShowError(caption, "The specified file is already open.");
         return false;
     }
+    // A file whose size cannot be read now (another program holds it) is
+    // tried all the same: the move says why it cannot go.
+    const std::int64_t size = store::FileSizeOf(files, source);
     const fs::space_info space = fs::space(folder, ec);
-    if (!ec && space.available < std::uintmax_t(size)) {
+    if (size > 0 && !ec && space.available < std::uintmax_t(size)) {
         ctx_.Prompt.ShowError(caption, "The folder \"" + folder + "\" has no room for the file \"" +
                                            source + "\".");
         return false;
     }
 
-    // The file is let go while it moves, and opened again from wherever it is
-    // afterwards: the new place, or the old one when the move failed.
+    // The file is let go while it moves, and opened again from wherever it
+    // is afterwards: the new place, or the old one when the move failed. A
+    // file another program holds is not let go: the move is tried while it
+    // stays open here, and says why it cannot go.
+    bool free = false;
+    {
+        platform::FileError error;
+        free = files.Open(source, store::dfm::Exclusive, error) != nullptr;
+    }
     const std::vector<std::string> before = ctx_.Config.FileList();
     const std::int32_t category = CurrentCategory();
-    ctx_.Database.CloseAllTavletFiles();
-    const bool moved = store::MoveDataFile(files, ctx_.Prompt, source, target);
+    bool moved = false;
+    if (free) {
+        ctx_.Database.CloseAllTavletFiles();
+        moved = store::MoveDataFile(files, ctx_.Prompt, source, target);
+    } else {
+        moved = store::MoveDataFile(files, ctx_.Prompt, source, target);
+        if (!moved) {
+            return false;
+        }
+        ctx_.Database.CloseAllTavletFiles(); // let go meanwhile, and moved after all
+    }
     std::vector<std::string> after = before;
     if (moved) {
         for (std::string& path : after) {

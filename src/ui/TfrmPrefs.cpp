@@ -98,11 +98,7 @@ TfrmPrefs::TfrmPrefs(TPrefsContext context, QWidget* parent)
     resize(int(606 * scale), int(408 * scale));
 
     connect(lbxPages, &QListWidget::currentRowChanged, nbkMain, &QStackedWidget::setCurrentIndex);
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        if (SaveControls()) {
-            accept();
-        }
-    });
+    connect(btnOk, &QPushButton::clicked, this, &TfrmPrefs::accept);
     connect(btnApply, &QPushButton::clicked, this, [this] { SaveControls(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnReset, &QPushButton::clicked, this, &TfrmPrefs::ResetPage);
@@ -116,6 +112,12 @@ TfrmPrefs::TfrmPrefs(TPrefsContext context, QWidget* parent)
     EnableDisable();
     if (parent != nullptr) {
         move(parent->geometry().center() - rect().center());
+    }
+}
+
+void TfrmPrefs::accept() {
+    if (SaveControls()) {
+        QDialog::accept();
     }
 }
 

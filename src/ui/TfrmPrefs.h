@@ -93,6 +93,9 @@ public:
     void ResetDelays();
     void ResetStartup();
 
+    // OK: saved and applied first; the dialog stays open when that fails.
+    void accept() override;
+
     // Shows the page of that name (one of the list's entries).
     void ShowPage(const QString& name);
     // The help topic of the tab shown; empty when none matches.

@@ -204,7 +204,7 @@ TEST_F(MainWinTest, MenusHoldTheirItemsInOrderWithSeparators) {
     EXPECT_EQ(w.Action(MainCommand::Terminate)->shortcut(), QKeySequence(QStringLiteral("Alt+F4")));
 
     // Items whose part is not there yet are present, disabled, and say so.
-    for (MainCommand c : {MainCommand::Preferences, MainCommand::Add, MainCommand::Edit}) {
+    for (MainCommand c : {MainCommand::Add, MainCommand::Edit}) {
         EXPECT_FALSE(Enabled(c)) << w.Action(c)->text().toStdString();
         EXPECT_TRUE(w.Action(c)->toolTip().contains(QStringLiteral("coming")));
     }

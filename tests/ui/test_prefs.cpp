@@ -691,6 +691,28 @@ TEST_F(PrefsTest, BrowseButtonsFillTheirBoxes) {
     EXPECT_EQ(prompt.FileDialogs()[0].defaultName, "");
 }
 
+TEST_F(PrefsTest, MoveDataFileHandsTheChosenFolderToTheMainWindow) {
+    {
+        TfrmPrefs& d = Make();
+        EXPECT_FALSE(d.btnMoveDataFile->isEnabled()) << "no move without a main window";
+    }
+    config->SetText("Current File", "/old/work.tvx");
+    std::vector<std::string> asked;
+    moveCurrentFile = [&](const std::string& folder) {
+        asked.push_back(folder);
+        config->SetText("Current File", folder + "/work.tvx");
+        return true;
+    };
+    TfrmPrefs& d = Make();
+    EXPECT_EQ(d.lblDataFile->text(), QStringLiteral("/old/work.tvx"));
+    nextFolder = std::nullopt;
+    d.btnMoveDataFile->click(); // cancelled
+    nextFolder = "/new";
+    d.btnMoveDataFile->click();
+    EXPECT_EQ(asked, std::vector<std::string>{"/new"});
+    EXPECT_EQ(d.lblDataFile->text(), QStringLiteral("/new/work.tvx"));
+}
+
 TEST_F(PrefsTest, TheStartupEntryIsWrittenOnlyWhenItsValuesChanged) {
     MachineReadOnly(); // the user's own entry
     TfrmPrefs& d = Make();
