@@ -248,6 +248,17 @@ bool EspansoSource::Next(ImportItem& item) {
                         changes.push_back("date variable " + field +
                                           " has no exact equivalent; kept as text");
                     }
+                } else if (typeName == "echo") {
+                    // A fixed text: the text itself.
+                    const YAML::Node params = var["params"];
+                    const YAML::Node echo =
+                        params && params.IsMap() ? params["echo"] : YAML::Node();
+                    if (echo && echo.IsScalar()) {
+                        p.budget.Spend(echo.Scalar().size(), where);
+                        command = echo.Scalar();
+                    } else {
+                        changes.push_back("variable " + field + " has no text; kept as text");
+                    }
                 } else {
                     changes.push_back("variable " + field + " of type '" + typeName +
                                       "' kept as text");

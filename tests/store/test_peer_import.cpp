@@ -168,13 +168,17 @@ TEST_F(PeerImport, EspansoMatchesWithVariablesAndTriggersThatCannotBeNames) {
                         "    replace: \"\xE2\x82\xAC \xE4\xB8\xAD\"\n"
                         "    label: a label\n"
                         "    unknown_key: 1\n"
-                        "  - just a string\n");
+                        "  - just a string\n"
+                        "  - trigger: \":e\"\n"
+                        "    replace: \"<{{name}}>\"\n"
+                        "    vars: [{name: name, type: echo, params: {echo: Jane}}]\n");
     const ImportResult r = Run(ImportFormat::Espanso, src);
     EXPECT_FALSE(r.failed) << r.error;
     EXPECT_EQ(NamesAndTexts(Reload(target_)), (NameText{{":a", "one {{undefined}} $|$"},
                                                         {":b", "one {{undefined}} $|$"},
                                                         {":d", "{{when}}"},
-                                                        {":u", "\x80 ?"}}));
+                                                        {":u", "\x80 ?"},
+                                                        {":e", "<Jane>"}}));
     EXPECT_EQ(r.summary.Skipped(), 3);
     EXPECT_EQ(r.summary.Changed(), 4);
     EXPECT_EQ(r.summary.Describe(),
