@@ -33,6 +33,9 @@ PACKAGES=(
     # start at login and the tavlet file type: the MIME database and its tools, and the
     # checker of desktop entries (mimetype answers xdg-mime outside a known desktop)
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
+    # the Debian package and its checkers: shared-library dependencies, lintian, AppStream,
+    # xmllint, and polkit (pkexec runs prefhelper; polkitd has the action file's DTD)
+    dpkg-dev lintian appstream libxml2-utils pkexec polkitd
 )
 
 SUDO=()

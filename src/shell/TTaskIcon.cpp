@@ -41,6 +41,14 @@ void TTaskIcon::SetToolTip(const QString& tip) {
 }
 
 QIcon TTaskIcon::PictureIcon(TrayPicture picture) {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        icon.addPixmap(PicturePixmap(picture, size));
+    }
+    return icon;
+}
+
+QPixmap TTaskIcon::PicturePixmap(TrayPicture picture, int size) {
     QColor fill;
     switch (picture) {
     case TrayPicture::Enabled:
@@ -53,29 +61,25 @@ QIcon TTaskIcon::PictureIcon(TrayPicture picture) {
         fill = QColor(0xef, 0x6c, 0x00);
         break;
     }
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(fill);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(size * 3 / 4);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("T"));
-        if (picture == TrayPicture::Disabled) {
-            painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), std::max(1.5, size / 10.0)));
-            painter.drawLine(QPointF(size * 0.15, size * 0.85), QPointF(size * 0.85, size * 0.15));
-        }
-        painter.end();
-        icon.addPixmap(pixmap);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(fill);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size * 3 / 4);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("T"));
+    if (picture == TrayPicture::Disabled) {
+        painter.setPen(QPen(QColor(0xc6, 0x28, 0x28), std::max(1.5, size / 10.0)));
+        painter.drawLine(QPointF(size * 0.15, size * 0.85), QPointF(size * 0.85, size * 0.15));
     }
-    return icon;
+    painter.end();
+    return pixmap;
 }
 
 void TTaskIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QSystemTrayIcon>
 #include <array>
@@ -30,6 +31,8 @@ public:
     QSystemTrayIcon& Tray() { return tray_; }
 
     static QIcon PictureIcon(TrayPicture picture);
+    // One picture at one size in pixels (also for the installed icons).
+    static QPixmap PicturePixmap(TrayPicture picture, int size);
 
 signals:
     void Clicked();

@@ -69,6 +69,12 @@ std::string DefaultHelpFolder() {
     if (QFileInfo(beside).isDir()) {
         return beside.toStdString();
     }
+    // Installed: the program in <prefix>/lib/tavlets, the pages in <prefix>/share.
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../../share/tavlets/help");
+    if (QFileInfo(installed).isDir()) {
+        return installed.toStdString();
+    }
 #ifdef TAVLETS_HELP_SOURCE_DIR
     return TAVLETS_HELP_SOURCE_DIR;
 #else

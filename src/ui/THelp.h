@@ -34,7 +34,8 @@ struct THelpPage {
 THelpPage HelpPageOf(const std::string& topic);
 
 // The folder of the pages: "../share/tavlets/help" beside the program when it
-// is there, else the pages of the source tree. SetHelpFolder overrides it
+// is there, else "../../share/tavlets/help" (an installed program in
+// <prefix>/lib/tavlets), else the pages of the source tree. SetHelpFolder overrides it
 // (empty: back to the default).
 std::string DefaultHelpFolder();
 void SetHelpFolder(const std::string& folder);
