@@ -67,4 +67,8 @@ bool ShowRoamdeckHelp(QWidget* parent, const std::string& programFolder, const s
     return true;
 }
 
+ui::THelpViewer* RoamdeckHelpViewer() {
+    return gViewer.data();
+}
+
 } // namespace tavlets::roamdeck

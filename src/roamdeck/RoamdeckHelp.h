@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace tavlets::ui {
+class THelpViewer;
+}
+
 namespace tavlets::roamdeck {
 
 inline constexpr const char* kRoamdeckHelpFile = "Roamdeck.chm";
@@ -21,5 +25,8 @@ std::string MissingRoamdeckHelpText(const std::string& path);
 // Opens the viewer at the topic ("About_Roamdeck"); false, after the error
 // box, when the page is missing.
 bool ShowRoamdeckHelp(QWidget* parent, const std::string& programFolder, const std::string& topic);
+
+// The viewer while it exists.
+ui::THelpViewer* RoamdeckHelpViewer();
 
 } // namespace tavlets::roamdeck

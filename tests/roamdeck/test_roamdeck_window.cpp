@@ -8,7 +8,9 @@
 #include "FakeDrive.h"
 
 #include "PortableAppIni.h"
+#include "RoamdeckHelp.h"
 #include "RoamdeckSettings.h"
+#include "THelpViewer.h"
 #include "TfrmMain.h"
 #include "TfrmProgPrefs.h"
 
@@ -334,4 +336,52 @@ TEST_F(MenuTest, WithoutATrayTheMenuIsMinimisedInsteadOfHidden) {
     w.DoProgHide();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.isMinimized());
+}
+
+TEST_F(MenuTest, TheWindowComesBackWhereItWasLeft) {
+    Idle("tool", "Tool");
+    settings.SetPlacement("Roamdeck_frmMain", {120, 80, 300, 500, 1, 96, 96});
+    TfrmMain& w = Window();
+    w.show();
+    QTest::qWait(50);
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(120, 80));
+    EXPECT_EQ(w.height(), 40 + 22); // a fixed window keeps its own size
+    EXPECT_FALSE(w.isMaximized());
+    w.move(200, 150);
+    const QPoint left = w.geometry().topLeft();
+    w.close();
+    RoamdeckSettings again(settings.Path());
+    again.Load();
+    ASSERT_TRUE(again.Placement("Roamdeck_frmMain"));
+    EXPECT_EQ(again.Placement("Roamdeck_frmMain")->left, left.x());
+    EXPECT_EQ(again.Placement("Roamdeck_frmMain")->top, left.y());
+    EXPECT_EQ(again.Timing().afterExeLoads, 0); // the delays are written back too
+}
+
+TEST_F(MenuTest, HelpPagesFromTheDriveFirst) {
+    drive.Write(drive.MenuFolder() + "/help/About_Roamdeck.htm", "<p>On the drive</p>");
+    ASSERT_TRUE(ShowRoamdeckHelp(nullptr, drive.MenuFolder(), "About_Roamdeck"));
+    ASSERT_NE(RoamdeckHelpViewer(), nullptr);
+    EXPECT_EQ(RoamdeckHelpViewer()->PagePath().toStdString(),
+              drive.MenuFolder() + "/help/About_Roamdeck.htm");
+    // The pages shipped with the program when the drive has none.
+    FakeDrive bare;
+    ASSERT_TRUE(ShowRoamdeckHelp(nullptr, bare.MenuFolder(), "Program_Launch_Preferences"));
+    EXPECT_TRUE(RoamdeckHelpViewer()->PagePath().endsWith("/Program_Launch_Preferences.htm"));
+    // A page that is missing: "Help Error", naming the help file and the page.
+    QString caption, text;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_FALSE(ShowRoamdeckHelp(nullptr, drive.MenuFolder(), "No_Such_Page"));
+    EXPECT_EQ(caption, "Help Error");
+    EXPECT_EQ(text.toStdString(),
+              MissingRoamdeckHelpText(drive.MenuFolder() + "/help/No_Such_Page.htm"));
+    EXPECT_EQ(
+        MissingRoamdeckHelpText("/x/y.htm"),
+        "Could not locate the file, \"Roamdeck.chm(/x/y.htm).\"\r\nHelp cannot be displayed.");
 }
