@@ -193,12 +193,31 @@ bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
 }
 
 bool X11KeySender::PressStandIn(xkb_keycode_t key) {
-    // What the key types in the server's state of this moment (the
-    // modifiers the playback holds, the lock, the group).
-    XkbStateRec state{};
-    XkbGetState(display_, XkbUseCoreKbd, &state);
-    const xkb_keysym_t sym = keymap_->KeysymAt(key, state.mods, state.group);
-    if (sym == XKB_KEY_NoSymbol || IsModifierKeysym(keymap_->KeysymAt(key, 0, state.group))) {
+    // What the key types in the server's state of this moment: the
+    // modifiers of the keys down (the playback's, and the others' as of the
+    // last look), the lock, the group. Known here without asking the server,
+    // which would hold the playback up until it has taken every key sent so
+    // far; only a Caps Lock key of ours not yet reported asks it.
+    xkb_layout_index_t group = group_;
+    xkb_mod_mask_t locked = lockedMods_;
+    xkb_mod_mask_t mods = 0;
+    if (lockStateSent_) {
+        XkbStateRec state{};
+        XkbGetState(display_, XkbUseCoreKbd, &state);
+        group = state.group;
+        locked = state.locked_mods;
+        mods = state.mods;
+    } else {
+        std::vector<xkb_keycode_t> keysDown;
+        for (std::size_t code = 0; code < down_.size(); ++code) {
+            if (down_[code] || othersDown_[code]) {
+                keysDown.push_back(xkb_keycode_t(code));
+            }
+        }
+        mods = keymap_->ModsOfKeysDown(keysDown) | locked;
+    }
+    const xkb_keysym_t sym = keymap_->KeysymAt(key, mods, group);
+    if (sym == XKB_KEY_NoSymbol || IsModifierKeysym(keymap_->KeysymAt(key, 0, group))) {
         return false;
     }
     xkb_keycode_t code = binder_->KeycodeOf(sym);
@@ -215,7 +234,7 @@ bool X11KeySender::PressStandIn(xkb_keycode_t key) {
     binder_->Use(sym);
     // The spare key does not consume Caps Lock, and clients turn its keysym
     // to upper case under the lock: Caps Lock is off for a small letter.
-    const bool capsAside = (state.locked_mods & LockMask) && xkb_keysym_to_upper(sym) != sym;
+    const bool capsAside = (locked & LockMask) && xkb_keysym_to_upper(sym) != sym;
     if (capsAside) {
         InjectVirtualKey(vk::Capital, false);
         InjectVirtualKey(vk::Capital, true);

@@ -96,6 +96,19 @@ xkb_keysym_t XkbKeymap::KeysymAt(xkb_keycode_t key, xkb_mod_mask_t mods,
     return xkb_state_key_get_one_sym(scratch_, key);
 }
 
+xkb_mod_mask_t XkbKeymap::ModsOfKeysDown(std::span<const xkb_keycode_t> keys) const {
+    xkb_state* state = xkb_state_new(keymap_);
+    if (!state) {
+        return 0;
+    }
+    for (xkb_keycode_t key : keys) {
+        xkb_state_update_key(state, key, XKB_KEY_DOWN);
+    }
+    const xkb_mod_mask_t mods = xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED);
+    xkb_state_unref(state);
+    return mods;
+}
+
 bool XkbKeymap::Produces(xkb_keycode_t key, xkb_layout_index_t group, xkb_mod_mask_t mods,
                          xkb_keysym_t sym) const {
     return KeysymAt(key, mods, group) == sym;

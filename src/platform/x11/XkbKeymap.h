@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -59,6 +60,9 @@ public:
 
     // The keysym of the key in the state (modifier mask and group).
     xkb_keysym_t KeysymAt(xkb_keycode_t key, xkb_mod_mask_t mods, xkb_layout_index_t group) const;
+    // The modifiers the keys set while they are down (Shift, Ctrl, the third
+    // level...); the other keys among them set none.
+    xkb_mod_mask_t ModsOfKeysDown(std::span<const xkb_keycode_t> keys) const;
 
     xkb_mod_mask_t ShiftModMask() const { return shiftMask_; }
     xkb_mod_mask_t Level3ModMask() const { return level3Mask_; }
