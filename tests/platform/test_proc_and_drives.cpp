@@ -51,6 +51,10 @@ TEST(ProcProcessList, ReadsEachProcessProgramAndCommandLine) {
     fs::create_directories(proc / "self");
     fs::create_symlink("/usr/bin/whatever", proc / "self/exe");
     proc.Write("version", "Linux");
+    fs::create_directories(proc / "99999999999999"); // no process number
+    fs::create_symlink("/bin/x", proc / "99999999999999/exe");
+    fs::create_directories(proc / "12ab");
+    fs::create_symlink("/bin/x", proc / "12ab/exe");
 
     std::vector<ProcessInfo> list = ProcProcessList(proc / "").Snapshot();
     std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.pid < b.pid; });

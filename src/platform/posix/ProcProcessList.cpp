@@ -1,8 +1,9 @@
 #include "ProcProcessList.h"
 
-#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace tavlets::platform {
@@ -12,16 +13,14 @@ namespace {
 // A command line longer than this is cut: the program menu needs its first words.
 constexpr std::size_t kMaxCommandLine = 64 * 1024;
 
-bool AllDigits(const std::string& name) {
-    if (name.empty()) {
-        return false;
+// A process folder's number; nothing for the other entries of /proc.
+std::optional<int> ProcessNumber(const std::string& name) {
+    int pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (name.empty() || error != std::errc() || end != name.data() + name.size() || pid <= 0) {
+        return std::nullopt;
     }
-    for (const char c : name) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
+    return pid;
 }
 
 std::vector<std::string> ReadCommandLine(const std::filesystem::path& file) {
@@ -51,8 +50,8 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() {
     std::vector<ProcessInfo> processes;
     std::error_code error;
     for (fs::directory_iterator it(proc_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!AllDigits(name)) {
+        const std::optional<int> pid = ProcessNumber(it->path().filename().string());
+        if (!pid) {
             continue;
         }
         std::error_code linkError;
@@ -67,7 +66,7 @@ std::vector<ProcessInfo> ProcProcessList::Snapshot() {
             exe.resize(exe.size() - deleted.size());
         }
         ProcessInfo info;
-        info.pid = std::stoi(name);
+        info.pid = *pid;
         info.executable = std::move(exe);
         info.arguments = ReadCommandLine(it->path() / "cmdline");
         processes.push_back(std::move(info));
