@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace tavlets::roamdeck;
@@ -384,4 +385,20 @@ TEST_F(MenuTest, HelpPagesFromTheDriveFirst) {
     EXPECT_EQ(
         MissingRoamdeckHelpText("/x/y.htm"),
         "Could not locate the file, \"Roamdeck.chm(/x/y.htm).\"\r\nHelp cannot be displayed.");
+}
+
+TEST_F(MenuTest, ADesktopEntryStartsItsCommandInItsFolder) {
+    drive.IdleProgram("entry", "bin/idle");
+    drive.Write(drive.Folder("entry") + "idle.desktop",
+                "[Desktop Entry]\nType=Application\nName=Idle\n"
+                "Exec=bin/idle --quiet \"two words\" %F\nPath=bin\n");
+    drive.Ini("entry", FakeDrive::IniText("idle.desktop", "Entry", "From a desktop entry"));
+    Window().ProgramClick(NumberOf("Entry"));
+    ASSERT_TRUE(FakeDrive::WaitFor(
+        [&] { return fs::exists(drive.Folder("entry") + "bin/started"); }, 5000));
+    EXPECT_EQ(FakeDrive::Read(drive.Folder("entry") + "bin/started"),
+              fs::canonical(drive.Folder("entry") + "bin").string() + "\n--quiet\ntwo words\n");
+    EXPECT_TRUE(WaitMarked("Entry", true));
+    std::ofstream(drive.Folder("entry") + "bin/stop");
+    EXPECT_TRUE(WaitMarked("Entry", false));
 }
