@@ -6,12 +6,14 @@
 
 #include "common/TTavletHead.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace tavlets::store {
@@ -22,6 +24,45 @@ namespace {
 // stand for a large part of the file wherever it is used, so the work (and
 // the number of tavlets) is bounded by the file's size, not only its memory.
 constexpr long long kExtraVisits = 20'000;
+
+// Entries and values of the file: its tree takes some hundred bytes each.
+constexpr long long kMaxNodes = 200'000;
+
+// Counts the nodes of the first document without building them, so that a
+// file of countless tiny values is refused before its tree takes the memory.
+class NodeCounter : public YAML::EventHandler {
+public:
+    struct TooMany {
+        int line;
+    };
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t) override { Count(mark); }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override { Count(mark); }
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                  const std::string&) override {
+        Count(mark);
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        Count(mark);
+    }
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        Count(mark);
+    }
+    void OnMapEnd() override {}
+
+private:
+    void Count(const YAML::Mark& mark) {
+        if (++nodes_ > kMaxNodes) {
+            throw TooMany{mark.line};
+        }
+    }
+    long long nodes_ = 0;
+};
 
 std::string LineOf(const YAML::Node& node, const std::string& fallback) {
     const YAML::Mark mark = node.Mark();
@@ -97,7 +138,15 @@ EspansoSource::EspansoSource(platform::FileSystem& files, const std::string& pat
     Parsed& p = *parsed_;
     p.maxVisits = kExtraVisits + static_cast<long long>(text.size());
     try {
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        NodeCounter counter;
+        parser.HandleNextDocument(counter);
         p.root = YAML::Load(text);
+    } catch (const NodeCounter::TooMany& e) {
+        throw ImportFormatError("line " + std::to_string(e.line + 1),
+                                "the file has more than " + std::to_string(kMaxNodes) +
+                                    " entries and values, more than a match file holds");
     } catch (const YAML::Exception& e) {
         throw ImportFormatError(e.mark.line >= 0 ? "line " + std::to_string(e.mark.line + 1)
                                                  : "the file",

@@ -281,6 +281,17 @@ TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
         {"billion laughs", ImportFormat::Espanso, "a.yml", laughs + "matches: *j\n", 0, ""},
         {"triggers alias bomb", ImportFormat::Espanso, "a.yml", triggersBomb, 3000 * 3000,
          "refers to its own parts more often"},
+        {"countless tiny YAML values", ImportFormat::Espanso, "a.yml",
+         "matches: [" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300000; ++i) {
+                     s += "a,";
+                 }
+                 return s;
+             }() +
+             "a]\n",
+         0, "Line 1: the file has more than 200000 entries and values"},
         {"huge YAML", ImportFormat::Espanso, "a.yml",
          "matches:\n#" + std::string(17 << 20, 'x') + "\n", 0, "The file: it is larger than 16 MB"},
         {"truncated JSON", ImportFormat::Beeftext, "a.json",
