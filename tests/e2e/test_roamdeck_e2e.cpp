@@ -120,4 +120,6 @@ TEST(RoamdeckOnX, TheLauncherStartsTheMenuWhichStartsAutoRunAndStaysAlone) {
     EXPECT_NE(settings.find("Delay After Exe Loads=100\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("Roamdeck_frmMain="), std::string::npos) << settings;
     std::ofstream(drive / "Apps/idle/stop");
+    EXPECT_TRUE(
+        TavletDesktop::WaitUntil([&] { return ProcessOf(drive / "Apps/idle/idle") < 0; }, 5000));
 }
