@@ -21,21 +21,24 @@ tavlets_install_configured(${PROJECT_SOURCE_DIR}/share/polkit/com.penwright.Tavl
 install(FILES ${PROJECT_SOURCE_DIR}/share/metainfo/com.penwright.Tavlets.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT desktop)
 
-# The manual page of tavletctl, and the package's copyright and changelog, as
-# Debian keeps them (compressed, without a time stamp).
-set(tavlets_man ${PROJECT_BINARY_DIR}/share/man/tavletctl.1.gz)
-set(tavlets_changelog ${PROJECT_BINARY_DIR}/share/doc/changelog.gz)
-add_custom_command(OUTPUT ${tavlets_man} ${tavlets_changelog}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/share/man
-                           ${PROJECT_BINARY_DIR}/share/doc
-                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/share/man/tavletctl.1 > ${tavlets_man}
-                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/share/doc/changelog > ${tavlets_changelog}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/share/man/tavletctl.1
-                           ${PROJECT_SOURCE_DIR}/share/doc/changelog
-                   VERBATIM)
-add_custom_target(tavlets_docs ALL DEPENDS ${tavlets_man} ${tavlets_changelog})
-install(FILES ${tavlets_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/share/doc/copyright ${tavlets_changelog}
+# The manual pages, and the package's copyright and changelog, as Debian
+# keeps them (compressed, without a time stamp).
+set(tavlets_gzipped)
+foreach(source man/tavlet.1 man/tavletctl.1 doc/changelog)
+    set(target ${PROJECT_BINARY_DIR}/share/${source}.gz)
+    get_filename_component(folder ${target} DIRECTORY)
+    add_custom_command(OUTPUT ${target}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+                       COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/share/${source} > ${target}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/share/${source}
+                       VERBATIM)
+    list(APPEND tavlets_gzipped ${target})
+endforeach()
+add_custom_target(tavlets_docs ALL DEPENDS ${tavlets_gzipped})
+install(FILES ${PROJECT_BINARY_DIR}/share/man/tavlet.1.gz
+              ${PROJECT_BINARY_DIR}/share/man/tavletctl.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/share/doc/copyright ${PROJECT_BINARY_DIR}/share/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavlets)
 
 # The Debian package: one package with every program; its library

@@ -30,7 +30,7 @@ expect=(/usr/bin/tavletctl /usr/bin/tavlet /usr/lib/tavlets/libtvxHook.so
     /usr/share/mime/packages/com.penwright.Tavlets.xml
     /usr/share/polkit-1/actions/com.penwright.Tavlets.prefhelper.policy
     /usr/share/metainfo/com.penwright.Tavlets.metainfo.xml
-    /usr/share/man/man1/tavletctl.1.gz
+    /usr/share/man/man1/tavletctl.1.gz /usr/share/man/man1/tavlet.1.gz
     /usr/share/doc/tavlets/copyright /usr/share/doc/tavlets/changelog.gz
     /usr/share/tavlets/help/Contents.htm
     /usr/share/icons/hicolor/48x48/apps/com.penwright.Tavlets.png
@@ -77,6 +77,7 @@ xmllint --noout "$root/usr/share/mime/packages/com.penwright.Tavlets.xml" || fai
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.penwright.Tavlets.metainfo.xml" ||
     fail "AppStream metainfo"
 zcat "$root/usr/share/man/man1/tavletctl.1.gz" | grep -q '^\.TH TAVLETCTL 1' || fail "man page"
+zcat "$root/usr/share/man/man1/tavlet.1.gz" | grep -q '^\.TH TAVLET 1' || fail "man page"
 
 # lintian: warnings are shown, an error (or lintian failing to run) fails the test.
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
