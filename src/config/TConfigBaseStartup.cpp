@@ -141,9 +141,11 @@ bool TConfigBase::SetWinStartup(bool enable, bool useDelay, int delay,
             ReportStartupError("", "The entry " + userEntry + " could not be removed.");
             return false;
         }
-        // Other settings for all users are the administrator's to give.
+        // Other settings for all users are the administrator's to give. The
+        // parameters leave the program as UTF-8, as desktop entries hold them.
+        const std::string typed = AnsiCodePage().ToUtf8(parameters);
         std::vector<std::string> wanted{context_.programPath};
-        for (std::string& argument : StartupArguments(useDelay, delay, parameters)) {
+        for (std::string& argument : StartupArguments(useDelay, delay, typed)) {
             wanted.push_back(std::move(argument));
         }
         if (!elevated_ || ReadStartupEntry(*commonText).command == wanted) {
@@ -153,8 +155,8 @@ bool TConfigBase::SetWinStartup(bool enable, bool useDelay, int delay,
         if (useDelay && delay > 0) {
             arguments.push_back("/delay:" + std::to_string(delay));
         }
-        if (!parameters.empty()) {
-            arguments.push_back("/cmdline:" + parameters);
+        if (!typed.empty()) {
+            arguments.push_back("/cmdline:" + typed);
         }
         const int code = RunElevated("Setting startup shortcut", arguments);
         if (code != 0) {

@@ -64,6 +64,10 @@ TEST_F(ElevatedTasksTest, StartupEntryForAllUsersIsChangedThroughTheHelper) {
                 ElementsAre("/SetStartupShortcut", "/delay:30", "/cmdline:/SHOW /N"));
     ASSERT_TRUE(cfg->SetWinStartup(true, true, 0, ""));
     EXPECT_THAT(LastArguments(), ElementsAre("/SetStartupShortcut"));
+    // Settings hold the ANSI code page; the helper gets UTF-8.
+    ASSERT_TRUE(cfg->SetWinStartup(true, false, 0, "/F/data/caf\xe9.tvx"));
+    EXPECT_THAT(LastArguments(),
+                ElementsAre("/SetStartupShortcut", "/cmdline:/F/data/caf\xc3\xa9.tvx"));
 
     ASSERT_TRUE(cfg->SetWinStartup(false, false, 0, ""));
     EXPECT_THAT(LastArguments(), ElementsAre("/DelStartupShortcut"));
