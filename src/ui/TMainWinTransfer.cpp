@@ -8,13 +8,13 @@
 #include "TfrmASCIIImport.h"
 #include "TfrmExport.h"
 #include "TfrmImport.h"
+#include "TfrmPrinterFont.h"
 
 #include "common/TCatRec.h"
 #include "common/TCodePage.h"
 #include "config/SettingsCatalogue.h"
 #include "store/TTextExport.h"
 
-#include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -203,13 +203,11 @@ void TMainWin::ChoosePrinterFont() {
         return;
     }
     const PrinterFont current = PrinterFontFrom(ctx_.Config);
-    QFontDialog dialog(current.Font, this);
-    dialog.setObjectName(QStringLiteral("dlgPrinterFont"));
-    dialog.setWindowTitle(QStringLiteral("Font"));
+    TfrmPrinterFont dialog(current.Font, current.Colour, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    StorePrinterFont(ctx_.Config, dialog.selectedFont(), current.Colour);
+    StorePrinterFont(ctx_.Config, dialog.SelectedFont(), dialog.SelectedColour());
     ctx_.Config.SaveSettings(config::grp::Printer);
 }
 

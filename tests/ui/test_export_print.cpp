@@ -7,12 +7,12 @@
 
 #include "TListPrinter.h"
 #include "TfrmExport.h"
+#include "TfrmPrinterFont.h"
 
 #include "store/TavletSort.h"
 
 #include <QAction>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -401,33 +401,42 @@ TEST_F(PrintedListTest, ThePreviewShowsTheListsPages) {
 TEST_F(PrintedListTest, ThePrinterFontIsChosenAndStored) {
     OpenFiles({"main.tvx"});
     ui::TMainWin& w = MakeWindow();
-    const QStringList families = QFontDatabase::families();
-    ASSERT_FALSE(families.isEmpty());
-    QFont chosen(families.front());
-    chosen.setPointSize(13);
-    chosen.setBold(true);
-    chosen.setItalic(true);
-    WorkNextDialog<QFontDialog>(DialogEnd::Ok, [&](QFontDialog& dialog) {
-        EXPECT_EQ(dialog.currentFont().pointSize(), 8); // the stored size
-        dialog.setCurrentFont(chosen);
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    WorkNextDialog<ui::TfrmPrinterFont>(DialogEnd::Ok, [&](ui::TfrmPrinterFont& dialog) {
+        // The stored font: 8 points, no style, black.
+        EXPECT_EQ(dialog.SizeBox()->value(), 8);
+        EXPECT_FALSE(dialog.BoldBox()->isChecked());
+        EXPECT_EQ(dialog.ColourBox()->currentText(), QStringLiteral("Black"));
+        dialog.FamilyBox()->setCurrentFont(QFont(family));
+        dialog.SizeBox()->setValue(13);
+        dialog.BoldBox()->setChecked(true);
+        dialog.ItalicBox()->setChecked(true);
+        dialog.StrikeoutBox()->setChecked(true);
+        dialog.ColourBox()->setCurrentText(QStringLiteral("Navy"));
+        EXPECT_EQ(dialog.Sample()->font().pointSize(), 13);
     });
     w.Action(MainCommand::PrinterFont)->trigger();
-    EXPECT_EQ(config->Text("Name"), families.front().toStdString());
+    EXPECT_EQ(config->Text("Name"), QFont(family).family().toStdString());
     EXPECT_EQ(config->Integer("Size"), 13);
     EXPECT_TRUE(config->Boolean("Bold"));
     EXPECT_TRUE(config->Boolean("Italics"));
+    EXPECT_TRUE(config->Boolean("Strikeout"));
     EXPECT_FALSE(config->Boolean("Underline"));
+    EXPECT_EQ(config->Integer("Color"), 0x800000); // $00BBGGRR
 
-    // Stored: a program starting now reads it.
+    // Stored: a program starting now reads it, and the dialog shows it again.
     config::TConfigManager later(MainWinTest::Context());
     later.ReadPrefLocation();
     later.LoadSettings(0);
     EXPECT_EQ(later.Integer("Size"), 13);
     EXPECT_TRUE(later.Boolean("Bold"));
-
-    // Cancel changes nothing.
-    WorkNextDialog<QFontDialog>(DialogEnd::Cancel, [](QFontDialog& dialog) {
-        dialog.setCurrentFont(QFont(QStringLiteral("Serif"), 30));
+    EXPECT_EQ(later.Integer("Color"), 0x800000);
+    WorkNextDialog<ui::TfrmPrinterFont>(DialogEnd::Cancel, [](ui::TfrmPrinterFont& dialog) {
+        EXPECT_EQ(dialog.ColourBox()->currentText(), QStringLiteral("Navy"));
+        EXPECT_TRUE(dialog.StrikeoutBox()->isChecked());
+        // Cancel changes nothing.
+        dialog.SizeBox()->setValue(30);
     });
     w.Action(MainCommand::PrinterFont)->trigger();
     EXPECT_EQ(config->Integer("Size"), 13);
