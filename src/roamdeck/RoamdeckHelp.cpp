@@ -28,7 +28,8 @@ std::string RoamdeckHelpFolder(const std::string& programFolder) {
     const fs::path tries[] = {
         fs::path(programFolder) / "help",
         (fs::path(programFolder) / ".." / "share" / "roamdeck" / "help").lexically_normal(),
-        fs::path(ROAMDECK_HELP_INSTALL_DIR),
+        // Installed: the program in <prefix>/lib/tavlets.
+        (fs::path(programFolder) / ".." / ".." / "share" / "roamdeck" / "help").lexically_normal(),
         fs::path(ROAMDECK_HELP_SOURCE_DIR),
     };
     for (const fs::path& folder : tries) {

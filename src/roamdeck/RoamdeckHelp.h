@@ -1,7 +1,8 @@
 #pragma once
 // The menu's help: HTML pages in a folder of their own, shown at a topic in
 // the help viewer. The pages are looked for beside the program first
-// ("help/", as a drive carries them), then in the installed data folder.
+// ("help/", as a drive carries them), then in the data folder of an
+// installed program ("../share" or "../../share" from its folder).
 
 #include <string>
 

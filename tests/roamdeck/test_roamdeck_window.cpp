@@ -369,6 +369,11 @@ TEST_F(MenuTest, HelpPagesFromTheDriveFirst) {
     FakeDrive bare;
     ASSERT_TRUE(ShowRoamdeckHelp(nullptr, bare.MenuFolder(), "Program_Launch_Preferences"));
     EXPECT_TRUE(RoamdeckHelpViewer()->PagePath().endsWith("/Program_Launch_Preferences.htm"));
+    // An installed program: <prefix>/lib/tavlets, the pages in <prefix>/share/roamdeck/help.
+    fs::create_directories(bare.Root() + "/lib/tavlets");
+    fs::create_directories(bare.Root() + "/share/roamdeck/help");
+    EXPECT_EQ(RoamdeckHelpFolder(bare.Root() + "/lib/tavlets"),
+              bare.Root() + "/share/roamdeck/help");
     // A page that is missing: "Help Error", naming the help file and the page.
     QString caption, text;
     QTimer::singleShot(0, [&] {
