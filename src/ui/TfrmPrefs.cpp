@@ -109,6 +109,7 @@ TfrmPrefs::TfrmPrefs(TPrefsContext context, QWidget* parent)
 
     LoadControls();
     lbxPages->setCurrentRow(0);
+    lbxPages->setFocus(); // a page's first letter shows it
     EnableDisable();
     if (parent != nullptr) {
         move(parent->geometry().center() - rect().center());
