@@ -7,55 +7,45 @@
 
 namespace tavlets::store {
 
-namespace {
-
-struct TooDeep {};
-
-} // namespace
-
 nlohmann::json ParsePeerJson(const std::string& text, const std::string& prefix) {
     const std::size_t bad = FirstBadUtf8(text);
     if (bad != std::string::npos) {
         throw ImportFormatError(prefix + "line " + std::to_string(LineOfOffset(text, bad)),
                                 "the file is not UTF-8 text");
     }
-    // The depth of the value read last, for the line of a too deep one.
-    std::size_t depthSeenAt = 0;
-    try {
-        return nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t event,
-                                               nlohmann::json&) {
-            if (depth > MaxPeerJsonDepth && (event == nlohmann::json::parse_event_t::object_start ||
-                                             event == nlohmann::json::parse_event_t::array_start)) {
-                throw TooDeep{};
-            }
-            return true;
-        });
-    } catch (const TooDeep&) {
-        // The first bracket past the limit, found again.
-        int depth = 0;
-        bool inString = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (inString) {
-                if (c == '\\') {
-                    ++i;
-                } else if (c == '"') {
-                    inString = false;
-                }
+    // The nesting and the number of values, counted before parsing: the tree
+    // takes some tens of bytes a value. (A parse with a callback to count
+    // them would take time in the square of a long list's length.)
+    int depth = 0;
+    std::size_t values = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
             } else if (c == '"') {
-                inString = true;
-            } else if (c == '[' || c == '{') {
-                if (++depth > MaxPeerJsonDepth) {
-                    depthSeenAt = i;
-                    break;
-                }
-            } else if (c == ']' || c == '}') {
-                --depth;
+                inString = false;
             }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxPeerJsonDepth) {
+                throw ImportFormatError(prefix + "line " + std::to_string(LineOfOffset(text, i)),
+                                        "the data is nested more than " +
+                                            std::to_string(MaxPeerJsonDepth) + " levels deep");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
         }
-        throw ImportFormatError(prefix + "line " + std::to_string(LineOfOffset(text, depthSeenAt)),
-                                "the data is nested more than " + std::to_string(MaxPeerJsonDepth) +
-                                    " levels deep");
+        if (!inString && (c == ',' || c == '[' || c == '{') && ++values > MaxPeerJsonValues) {
+            throw ImportFormatError(prefix + "line " + std::to_string(LineOfOffset(text, i)),
+                                    "the file has more than " + std::to_string(MaxPeerJsonValues) +
+                                        " values, more than a library of this kind holds");
+        }
+    }
+    try {
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
         std::string what = e.what();

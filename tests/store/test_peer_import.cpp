@@ -300,6 +300,17 @@ TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
         {"deeply nested JSON", ImportFormat::Beeftext, "a.json",
          "{\"combos\": [\n" + std::string(100000, '['), 0,
          "Line 2: the data is nested more than 32 levels deep"},
+        {"countless tiny JSON values", ImportFormat::Beeftext, "a.json",
+         "{\"combos\": [\n" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300000; ++i) {
+                     s += "{},";
+                 }
+                 return s;
+             }() +
+             "{}]}",
+         0, "Line 2: the file has more than 500000 values"},
         {"JSON not in UTF-8", ImportFormat::Beeftext, "a.json",
          "{\"combos\": [\n{\"keyword\": \"\xFF\", \"snippet\": \"b\"}]}", 0,
          "Line 2: the file is not UTF-8 text"},
