@@ -1,6 +1,7 @@
 #include "TfrmASCIIImport.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 
 #include "common/TCodePage.h"
 #include "store/ImportDefaultsFromConfig.h"
@@ -65,6 +66,7 @@ const char* const kOtherFilter =
 
 TfrmASCIIImport::TfrmASCIIImport(TTransferContext context, int mode, QWidget* parent)
     : QDialog(parent), ctx_(context), mode_(mode >= 0 && mode <= 4 ? mode : 0) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName(QStringLiteral("frmASCIIImport"));
     setWindowTitle(QString::fromUtf8(TextsOf(mode_).Caption));
     auto* layout = new QVBoxLayout(this);

@@ -27,6 +27,7 @@ namespace tavlets::ui {
 class TfrmASCIIImport : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Import_Export.htm#Import";
     enum Mode { Ascii = 0, TaggedText = 1, Csv = 2, AutoCorrect = 3, ByFileType = 4 };
 
     TfrmASCIIImport(TTransferContext context, int mode, QWidget* parent = nullptr);

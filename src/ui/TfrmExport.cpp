@@ -1,6 +1,7 @@
 #include "TfrmExport.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "TWaitCursor.h"
 #include "TransferList.h"
 
@@ -15,6 +16,7 @@ namespace tavlets::ui {
 
 TfrmExport::TfrmExport(TTransferContext context, QWidget* parent)
     : QDialog(parent), ctx_(context), file_(context.Config.Text("Current File")) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QStringLiteral("Export Tavlets"));
     resize(560, 380);

@@ -23,6 +23,7 @@ namespace tavlets::ui {
 class TfrmExport : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Import_Export.htm#Export";
     explicit TfrmExport(TTransferContext context, QWidget* parent = nullptr);
 
     void SelectAll();

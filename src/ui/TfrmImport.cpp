@@ -1,6 +1,7 @@
 #include "TfrmImport.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 #include "TWaitCursor.h"
 #include "TransferList.h"
 
@@ -15,6 +16,7 @@
 namespace tavlets::ui {
 
 TfrmImport::TfrmImport(TTransferContext context, QWidget* parent) : QDialog(parent), ctx_(context) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import Tavlets"));
     resize(560, 380);

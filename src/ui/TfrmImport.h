@@ -25,6 +25,7 @@ namespace tavlets::ui {
 class TfrmImport : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Import_Export.htm#ImportTavlets";
     explicit TfrmImport(TTransferContext context, QWidget* parent = nullptr);
 
     // "Select File": a file chosen and listed (false when cancelled or refused).

@@ -1,6 +1,7 @@
 #include "TfrmPrinterFont.h"
 
 #include "DialogSupport.h"
+#include "THelp.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -27,6 +28,7 @@ const std::vector<std::pair<const char*, QColor>>& TfrmPrinterFont::Colours() {
 
 TfrmPrinterFont::TfrmPrinterFont(const QFont& font, const QColor& colour, QWidget* parent)
     : QDialog(parent) {
+    InstallHelpKey(this, kHelpTopic);
     setObjectName(QStringLiteral("dlgPrinterFont"));
     setWindowTitle(QStringLiteral("Font"));
     auto* layout = new QVBoxLayout(this);

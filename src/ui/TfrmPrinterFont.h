@@ -18,6 +18,7 @@ namespace tavlets::ui {
 class TfrmPrinterFont : public QDialog {
     Q_OBJECT
 public:
+    static constexpr const char* kHelpTopic = "Import_Export.htm#Print";
     TfrmPrinterFont(const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 
     QFont SelectedFont() const;

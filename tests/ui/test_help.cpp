@@ -5,13 +5,17 @@
 
 #include "THelp.h"
 #include "THelpViewer.h"
+#include "TfrmASCIIImport.h"
 #include "TfrmAdvanced.h"
 #include "TfrmAltKey.h"
 #include "TfrmDateTime.h"
 #include "TfrmDelay.h"
 #include "TfrmEditor.h"
+#include "TfrmExport.h"
+#include "TfrmImport.h"
 #include "TfrmNewCat.h"
 #include "TfrmOpen.h"
+#include "TfrmPrinterFont.h"
 #include "TfrmReplace.h"
 #include "TfrmScope.h"
 #include "TfrmSimpleText.h"
@@ -227,6 +231,10 @@ const char* const kProgramTopics[] = {
     "Dates",
     "Times",
     "Custom_Date_Time",
+    ui::TfrmASCIIImport::kHelpTopic,
+    ui::TfrmImport::kHelpTopic,
+    ui::TfrmExport::kHelpTopic,
+    ui::TfrmPrinterFont::kHelpTopic,
 };
 
 bool HasAnchor(const std::string& html, const std::string& anchor) {
