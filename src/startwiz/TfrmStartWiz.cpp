@@ -92,7 +92,8 @@ TfrmStartWiz::TfrmStartWiz(config::TConfigManager& config, UserPrompt& prompt, Q
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(middle, 1);
-    layout->addWidget(ButtonBar());
+    QWidget* bar = ButtonBar();
+    layout->addWidget(bar);
 
     // The keyboard goes round in the order the window shows things.
     QWidget* order[] = {steps_,       prefixKeys_, prefix_,   suffixKeys_,
@@ -110,8 +111,22 @@ TfrmStartWiz::TfrmStartWiz(config::TConfigManager& config, UserPrompt& prompt, Q
     setTabOrder(back_, next_);
     setTabOrder(next_, cancel_);
 
-    const QSize designed(int(std::lround(694 * fx_)), int(std::lround(472 * fy_)));
-    setFixedSize(designed.expandedTo(minimumSizeHint()));
+    // The designed size, taller where a page's wrapped texts need more room
+    // in this font than they had in the original one.
+    QSize size(int(std::lround(694 * fx_)), int(std::lround(472 * fy_)));
+    const int pageWidth = size.width() - panel->width();
+    int pageHeight = 0;
+    for (int page = 0; page < pages_->count(); ++page) {
+        // Measured in the fonts and margins the style gives them.
+        pages_->widget(page)->ensurePolished();
+        const QLayout* pageLayout = pages_->widget(page)->layout();
+        pageHeight = std::max(pageHeight, pageLayout->hasHeightForWidth()
+                                              ? pageLayout->totalHeightForWidth(pageWidth)
+                                              : pageLayout->totalSizeHint().height());
+    }
+    size.setHeight(std::max(size.height(),
+                            pageHeight + bar->sizeHint().expandedTo(bar->minimumSize()).height()));
+    setFixedSize(size.expandedTo(minimumSizeHint()));
 
     connect(prefixKeys_, &QRadioButton::toggled, this, &TfrmStartWiz::ActivationClicked);
     connect(suffixKeys_, &QRadioButton::toggled, this, &TfrmStartWiz::ActivationClicked);
@@ -218,11 +233,11 @@ QWidget* TfrmStartWiz::OptionsPage() {
     auto* suffixText = new QVBoxLayout;
     suffixText->setContentsMargins(indent, 0, 0, 0);
     suffixText->setSpacing(0);
+    // One sentence, written as two lines for a narrower font: it flows as one
+    // here.
     suffixText->addWidget(Text(QStringLiteral(
         "With this option, you first type the tavlet activation and then type an end character "
-        "to")));
-    suffixText->addWidget(
-        Text(QStringLiteral("activate the macro (i.e. a space or the enter key)")));
+        "to activate the macro (i.e. a space or the enter key)")));
     punctuation_ = new QCheckBox(QStringLiteral("Use punctuation characters (i.e. . , ? !)"));
     punctuation_->setObjectName(QStringLiteral("chkPunctuation"));
     retype_ = new QCheckBox(

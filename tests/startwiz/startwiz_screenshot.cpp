@@ -1,6 +1,6 @@
-// Draws the four pages of the setup wizard for a new user and saves them as
-// PNG files: startwiz_screenshot <out-prefix> writes <out-prefix>-0.png to
-// -3.png. Run it under xvfb-run for the pictures in docs/.
+// Draws one page of the setup wizard for a new user (the options page unless
+// told another) and saves it as a PNG: startwiz_screenshot <out.png> [page].
+// Run it under xvfb-run for the picture in docs/.
 
 #include "TfrmStartWiz.h"
 
@@ -21,7 +21,7 @@ using namespace tavlets;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: startwiz_screenshot <out-prefix>\n";
+        std::cerr << "usage: startwiz_screenshot <out.png> [page]\n";
         return 2;
     }
     QApplication app(argc, argv);
@@ -42,14 +42,11 @@ int main(int argc, char** argv) {
     settings.LoadSettings(config::grp::All);
     startwiz::TfrmStartWiz window(settings, prompt);
     window.show();
-    for (int page = 0; page < startwiz::TfrmStartWiz::PageCount; ++page) {
-        window.ShowPage(page);
-        QApplication::processEvents();
-        const QString file = QString::fromLocal8Bit(argv[1]) + QStringLiteral("-%1.png").arg(page);
-        if (!window.grab().save(file)) {
-            std::cerr << "cannot write " << file.toStdString() << "\n";
-            return 1;
-        }
+    window.ShowPage(argc > 2 ? std::atoi(argv[2]) : 1);
+    QApplication::processEvents();
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::cerr << "cannot write " << argv[1] << "\n";
+        return 1;
     }
     return 0;
 }

@@ -11,8 +11,10 @@
 #include "config/RegHive.h"
 #include "config/TConfigManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -316,6 +318,40 @@ TEST_F(StartWiz, PagesFollowTheButtonsAndTheStepList) {
                       steps->visualItemRect(steps->item(0)).center());
     shows(0);
     EXPECT_FALSE(Stored("First Time")) << "no page change saves anything";
+}
+
+// The window is as tall as its longest page needs in the desktop's font: no
+// wrapped text is cut short, also in a font larger than the one it was
+// designed for.
+TEST_F(StartWiz, EveryTextOfEveryPageIsShownWhole) {
+    const QFont designed = QApplication::font();
+    QFont large = designed;
+    large.setPointSizeF(designed.pointSizeF() * 1.5);
+    QApplication::setFont(large);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{designed};
+
+    auto config = Load();
+    TfrmStartWiz window(*config, prompt);
+    window.show();
+    auto* pages = Child<QStackedWidget>(window, QStringLiteral("pgcWizard"));
+    int texts = 0;
+    for (int page = 0; page < TfrmStartWiz::PageCount; ++page) {
+        window.ShowPage(page);
+        QApplication::processEvents();
+        for (QLabel* label : pages->widget(page)->findChildren<QLabel*>()) {
+            if (label->wordWrap() && label->isVisible()) {
+                ++texts;
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << page << ": " << label->text().left(40).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(texts, 7);
+    EXPECT_GE(window.width(), 694);
+    EXPECT_GT(window.height(), 472) << "the larger font needs more room";
 }
 
 // The bullets before the steps grow with whole multiples of 96 pixels per
