@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 
 namespace tavlets::store {
 
@@ -114,6 +115,12 @@ void AutoKeySource::List(const std::string& relative, int depth, std::size_t& se
         throw platform::FileIOError(error.code, error.message);
     }
     const std::string prefix = relative.empty() ? "" : relative + "/";
+    std::set<std::string> plainFiles;
+    for (const platform::FolderEntry& e : *entries) {
+        if (e.Type == platform::FolderEntry::Kind::File) {
+            plainFiles.insert(e.Name);
+        }
+    }
     for (const platform::FolderEntry& e : *entries) {
         if (++seen > MaxFiles) {
             throw ImportFormatError("the folder", "it holds more than " + std::to_string(MaxFiles) +
@@ -135,10 +142,7 @@ void AutoKeySource::List(const std::string& relative, int depth, std::size_t& se
         }
         const std::string stem = e.Name.substr(0, e.Name.size() - (text ? 4 : 3));
         const std::string description = "." + stem + ".json";
-        const bool described =
-            std::any_of(entries->begin(), entries->end(), [&](const platform::FolderEntry& d) {
-                return d.Name == description && d.Type == Kind::File;
-            });
+        const bool described = plainFiles.count(description) != 0;
         if (e.Type != Kind::File) {
             summary_.Skip(prefix + e.Name, "", "not a plain file (a link?); not read");
         } else if (!described) {
