@@ -61,12 +61,14 @@ protected:
     ~PrefHelperTest() override { fs::remove_all(dir_); }
 
     // Runs the helper with exactly these arguments and a small environment.
-    RunResult Run(const std::vector<std::string>& arguments) {
+    RunResult Run(const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& extraEnv = {}) {
         std::vector<std::string> argv{kHelper};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const std::vector<std::string> env{
+        std::vector<std::string> env{
             "PATH=/usr/bin:/bin", "TAVLETS_PREFHELPER_ROOT=" + (dir_ / "machine").string(),
             "TAVLETS_USER_HIVE=" + UserHive().string(), "HOME=" + (dir_ / "home").string()};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             return {};
@@ -226,6 +228,13 @@ TEST_F(PrefHelperTest, RefusedCommandLinesChangeNothing) {
         const RunResult run = Run(arguments);
         EXPECT_EQ(run.exitCode, EINVAL) << ::testing::PrintToString(arguments) << run.output;
         EXPECT_THAT(run.output, HasSubstr("usage: prefhelper"));
+    }
+    // A caller pkexec names that is no user: nothing is done for anybody.
+    for (const char* uid :
+         {"PKEXEC_UID=", "PKEXEC_UID=abc", "PKEXEC_UID=-1", "PKEXEC_UID=4294967290"}) {
+        const RunResult run = Run({"/DelStartupShortcut"}, {uid});
+        EXPECT_EQ(run.exitCode, EINVAL) << uid << run.output;
+        EXPECT_THAT(run.output, HasSubstr("PKEXEC_UID")) << uid;
     }
     EXPECT_EQ(Snapshot(), before);
 }
