@@ -112,7 +112,8 @@ public:
     // The copies of the two fonts the "Change" buttons edit.
     const TPrefsFont& ExplorerFont() const { return explorerFont_; }
     const TPrefsFont& ScriptFont() const { return scriptFont_; }
-    // The "Dictionary" page's column of controls: more rows go at its end.
+    // The "Dictionary" page's column of controls (the language, then the word
+    // lists): a row added to it goes below the word lists.
     QVBoxLayout* DictionaryLayout() const { return dictionaryLayout_; }
 
     // The window.

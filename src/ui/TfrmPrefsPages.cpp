@@ -155,7 +155,11 @@ QWidget* TfrmPrefs::BuildDictionaryPage() {
     language->addWidget(rbAmerican);
     language->addWidget(rbBritish);
     language->addStretch(1);
-    dictionaryLayout_ = new QVBoxLayout(tab);
+    // Rows added later go at the end of this column, above the free space.
+    auto* outer = new QVBoxLayout(tab);
+    dictionaryLayout_ = new QVBoxLayout;
+    outer->addLayout(dictionaryLayout_);
+    outer->addStretch(1);
     dictionaryLayout_->addLayout(language);
     wordLists = {TWordListRow{"American Include", true, true},
                  TWordListRow{"British Include", true, false},
@@ -187,7 +191,6 @@ QWidget* TfrmPrefs::BuildDictionaryPage() {
         grid->setColumnStretch(1, 1);
         dictionaryLayout_->addLayout(grid);
     }
-    dictionaryLayout_->addStretch(1);
     return SingleTab(tab, QStringLiteral("Dictionary"), nbkMain);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ShortcutText.h"
 #include "THelp.h"
+#include "shell/THotKeyText.h"
 
 #include "common/TCodePage.h"
 
@@ -814,4 +815,40 @@ TEST_F(PrefsTest, EveryTabHasAHelpPage) {
         EXPECT_EQ(d.HelpTopic(), c.topic);
         EXPECT_TRUE(ui::FindHelpPage(ui::DefaultHelpFolder(), c.topic)) << c.topic;
     }
+}
+
+// The hot key box writes texts the hot key registration reads, and reads the
+// texts it writes.
+TEST(ShortcutText, WhatTheBoxStoresIsTheKeyTheProgramRegisters) {
+    namespace vk = platform::vk;
+    struct Case {
+        QKeySequence typed;
+        const char* stored;
+        platform::VirtualKey key;
+        bool shift, ctrl, alt;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_QuoteLeft), "Alt+`", vk::Oem3, false, false, true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), "Shift+Ctrl+F9", vk::F1 + 8, true, true,
+         false},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Ctrl+PgDn", vk::Next, false, true, false},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+BkSp", vk::Back, false, false, true},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Delete), "Ctrl+Alt+Del", vk::Delete, false, true,
+         true},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), "Ctrl+Q", 'Q', false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(ui::ShortcutTextOf(c.typed), c.stored);
+        const auto parsed = shell::ParseHotKeyText(c.stored);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->Key, c.key);
+        EXPECT_EQ(parsed->Shift, c.shift);
+        EXPECT_EQ(parsed->Ctrl, c.ctrl);
+        EXPECT_EQ(parsed->Alt, c.alt);
+        EXPECT_EQ(ui::SequenceOfShortcutText(c.stored), c.typed);
+    }
+    EXPECT_TRUE(ui::SequenceOfShortcutText("None").isEmpty());
+    EXPECT_TRUE(ui::SequenceOfShortcutText("").isEmpty());
+    EXPECT_EQ(ui::ShortcutTextOf(QKeySequence()), "");
 }
