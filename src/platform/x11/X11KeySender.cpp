@@ -7,6 +7,7 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -180,16 +181,63 @@ bool IsModifierKeysym(xkb_keysym_t sym) {
 
 bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
     const auto now = std::chrono::steady_clock::now();
-    if (fresh || now - keysLooked_ >= options_.HeldKeysInterval) {
+    const auto since = now - keysLooked_;
+    if (fresh || since >= 2 * options_.HeldKeysInterval) {
+        // After a pause the last answer is old: a round trip, the server
+        // answering after the events sent before.
+        DropKeyMap();
         keysLooked_ = now;
-        // One round trip: the server answers after the events sent before.
         char state[32] = {};
         XQueryKeymap(display_, state);
-        for (std::size_t code = 0; code < othersDown_.size(); ++code) {
-            othersDown_[code] = (state[code / 8] & (1 << (code % 8))) != 0 && !down_[code];
-        }
+        NoteOthersDown(reinterpret_cast<const std::uint8_t*>(state), down_);
+    } else if (since >= options_.HeldKeysInterval) {
+        // While the keys go out: the answer to the last look has come back
+        // meanwhile, as a rule, and the next is asked for. The sender never
+        // waits for the server to take its keys, yet stays at most two looks
+        // ahead of it.
+        TakeKeyMap();
+        keysLooked_ = now;
+        AskKeyMap();
     }
     return othersDown_[key];
+}
+
+void X11KeySender::AskKeyMap() {
+    // The connection's queued requests go out before it (Xlib hands them
+    // over when a request is made through XCB).
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    keyMapAsked_ = xcb_query_keymap(connection).sequence;
+    downWhenAsked_ = down_;
+    xcb_flush(connection);
+}
+
+void X11KeySender::TakeKeyMap() {
+    if (!keyMapAsked_) {
+        return;
+    }
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_keymap_reply_t* reply =
+        xcb_query_keymap_reply(connection, xcb_query_keymap_cookie_t{*keyMapAsked_}, &error);
+    keyMapAsked_.reset();
+    if (reply) {
+        NoteOthersDown(reply->keys, downWhenAsked_);
+    }
+    std::free(reply);
+    std::free(error);
+}
+
+void X11KeySender::DropKeyMap() {
+    if (keyMapAsked_) {
+        xcb_discard_reply(XGetXCBConnection(display_), *keyMapAsked_);
+        keyMapAsked_.reset();
+    }
+}
+
+void X11KeySender::NoteOthersDown(const std::uint8_t* state, const std::array<bool, 256>& down) {
+    for (std::size_t code = 0; code < othersDown_.size(); ++code) {
+        othersDown_[code] = (state[code / 8] & (1 << (code % 8))) != 0 && !down[code];
+    }
 }
 
 bool X11KeySender::PressStandIn(xkb_keycode_t key) {

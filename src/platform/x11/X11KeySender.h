@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct _XDisplay;
@@ -49,8 +50,10 @@ public:
         // The server takes no press of a key that is down already, so a key
         // another client holds (the user's completing space, a key typed
         // meanwhile) is typed on a spare keycode with the same keysym. The
-        // sender looks at the server's key map at most this often; a key
-        // pressed in between goes unnoticed until the next look.
+        // sender asks for the server's key map at most this often while it
+        // types, and takes the answer at the next look instead of waiting for
+        // it (a look after a pause waits): a key pressed in between goes
+        // unnoticed for up to two intervals.
         std::chrono::microseconds HeldKeysInterval{1000};
         // When no spare keycode is left to stand in for a held key: how long
         // to wait for its release before the press is sent all the same.
@@ -111,6 +114,15 @@ private:
     // Whether another client holds the key down (the key map is read again
     // when the last look is older than the interval, or when fresh).
     bool HeldByOthers(xkb_keycode_t key, bool fresh = false);
+    // Asks for the key map without waiting for the answer.
+    void AskKeyMap();
+    // Takes the answer to the look asked for, waiting for it if need be, or
+    // drops it unread.
+    void TakeKeyMap();
+    void DropKeyMap();
+    // Notes the keys down in state (the server's key map) that the sender did
+    // not press (down: the keys it held then).
+    void NoteOthersDown(const std::uint8_t* state, const std::array<bool, 256>& down);
     // Presses a keycode that types what the held key would type now, and
     // notes it for the key's release; false when none can be had.
     bool PressStandIn(xkb_keycode_t key);
@@ -134,6 +146,10 @@ private:
     // Keys down that this sender did not press, as of the last look.
     std::array<bool, 256> othersDown_{};
     std::chrono::steady_clock::time_point keysLooked_{};
+    // The look at the key map asked for and not taken yet (its request's
+    // sequence number), and the keys the sender held when it asked.
+    std::optional<unsigned> keyMapAsked_;
+    std::array<bool, 256> downWhenAsked_{};
     // The keycode pressed in place of a key another client held.
     std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
