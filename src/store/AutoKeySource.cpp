@@ -253,8 +253,8 @@ bool AutoKeySource::Next(ImportItem& item) {
             const std::string m = mode->get<std::string>();
             if (m == "kb") {
                 settings.UseClipboard = false;
-            } else if (m == "cb") {
-                settings.UseClipboard = true;
+            } else if (m == "<ctrl>+v" || m == "cb") {
+                settings.UseClipboard = true; // pasted with Ctrl+V, as here
             } else {
                 notes.push_back("paste mode '" + m.substr(0, 16) + "' not carried over");
             }

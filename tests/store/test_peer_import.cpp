@@ -369,8 +369,10 @@ TEST_F(PeerImport, AutoKeyFolderStopsAtADamagedDescriptionKeepingThePhrasesBefor
     EXPECT_EQ(NamesAndTexts(Reload(target_)), (NameText{{"a", "first"}}));
     EXPECT_TRUE(Has(LastError(), ".b.json line 2: the file is not valid JSON")) << LastError();
 
-    WriteFileBytes((folder / ".b.json").string(),
-                   R"({"abbreviation": {"abbreviation": "b", "ignoreCase": true}})");
+    WriteFileBytes(
+        (folder / ".b.json").string(),
+        R"({"abbreviation": {"abbreviation": "b", "ignoreCase": true, "backspace": false},
+                       "sendMode": "<ctrl>+v"})");
     db_.CloseTavletFile(target_);
     std::filesystem::remove(target_);
     target_ = OpenNew("target.tvx");
@@ -379,6 +381,15 @@ TEST_F(PeerImport, AutoKeyFolderStopsAtADamagedDescriptionKeepingThePhrasesBefor
     EXPECT_EQ(NamesAndTexts(Reload(target_)),
               (NameText{{"a", "first"}, {"b", "second"}, {"c", "third"}}));
     EXPECT_EQ(again.summary.Describe(), "");
+    // Case: exact unless ignored; the typed abbreviation kept; pasted.
+    const std::vector<TMemRec> rows = Reload(target_);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].UseGlobal, 0);
+    EXPECT_EQ(rows[0].CaseMode, 2);
+    EXPECT_EQ(rows[1].CaseMode, 3);
+    EXPECT_EQ(rows[1].NoRemove, 1);
+    EXPECT_EQ(rows[1].UseClipboard, 1);
+    EXPECT_EQ(rows[0].UseClipboard, 0);
 
     const ImportResult missing = Run(ImportFormat::AutoKey, PathOf("no such folder"));
     EXPECT_TRUE(missing.failed);
