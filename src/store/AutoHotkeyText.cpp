@@ -102,7 +102,8 @@ void AhkOptions::Apply(std::string_view letters, std::vector<std::string>& unkno
             if (n.empty() || n == "-") {
                 unknown.push_back("K" + n);
             } else {
-                KeyDelayMs = std::max(0, std::stoi(n));
+                // Milliseconds that still fit a delay in microseconds.
+                KeyDelayMs = std::clamp(std::stoi(n), 0, 4'294'967);
             }
             break;
         }

@@ -54,6 +54,7 @@ TEST_F(PeerImport, HotstringOptionsBecomeTheTavletsOwnSettingsOrAreNoted) {
         {":C0:a::x", 1, 3, 0, 300, ""},
         {":B0:a::x", 0, 3, 1, 300, ""},
         {":K20:a::x", 1, 3, 0, 20000, ""},
+        {":K99999999:a::x", 1, 3, 0, 4294967000u, ""},
         {":*:a::x", 1, 3, 0, 300, "'*' (no ending character)"},
         {":*0?:a::x", 1, 3, 0, 300, "'?' (inside words)"},
         {":O:a::x", 1, 3, 0, 300, "'O' (omit the ending character)"},
