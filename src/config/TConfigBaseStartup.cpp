@@ -167,8 +167,9 @@ bool TConfigBase::SetWinStartup(bool enable, bool useDelay, int delay,
     }
     const std::string folder = allUsers ? common : user;
     const std::string target = allUsers ? commonEntry : userEntry;
-    const std::string text =
-        StartupEntryText(context_.programPath, StartupArguments(useDelay, delay, parameters));
+    // Settings hold the ANSI code page; desktop entries hold UTF-8.
+    const std::string text = StartupEntryText(
+        context_.programPath, StartupArguments(useDelay, delay, AnsiCodePage().ToUtf8(parameters)));
     if (!context_.files.CreateDirectories(folder, error) ||
         !context_.files.WriteAllAtomic(target, text, error)) {
         ReportStartupError(error.message,

@@ -140,9 +140,11 @@ TEST_F(StartupEntryTest, WrittenReadBackAndRemovedInTheUsersFolder) {
         EXPECT_THAT(info.command, ElementsAre(Program(), "/SHOW", "/delay:30"));
         EXPECT_TRUE(cfg->CheckWinStartup());
 
-        // Changed settings replace the entry.
-        ASSERT_TRUE(cfg->SetWinStartup(true, true, 0, "/HIDE"));
-        EXPECT_THAT(Read(UserEntry()).command, ElementsAre(Program(), "/HIDE"));
+        // Changed settings replace the entry; parameters typed in the ANSI
+        // code page are written as UTF-8, as desktop entries hold them.
+        ASSERT_TRUE(cfg->SetWinStartup(true, true, 0, "/HIDE /F:caf\xE9.tvx"));
+        EXPECT_THAT(Read(UserEntry()).command,
+                    ElementsAre(Program(), "/HIDE", "/F:caf\xC3\xA9.tvx"));
 
         ASSERT_TRUE(cfg->SetWinStartup(false, false, 0, ""));
         EXPECT_FALSE(There(UserEntry()));
