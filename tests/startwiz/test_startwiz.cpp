@@ -261,6 +261,23 @@ TEST_F(StartWiz, WhatFinishAndCancelStore) {
     }
 }
 
+// A damaged settings file is reported and the wizard goes on; Finish, the
+// user's own choice, writes a new file and keeps the damaged one beside it.
+TEST_F(StartWiz, ADamagedSettingsFileIsReportedAndKeptBesideTheNewOne) {
+    const std::string damaged = "\x01\xff not a registry file \x00\x02";
+    WriteText(UserHivePath(), damaged);
+    auto config = Load();
+    EXPECT_FALSE(prompt.Asked().empty()) << "the damage is reported";
+    TfrmStartWiz window(*config, prompt);
+    window.show();
+    EXPECT_TRUE(Child<QRadioButton>(window, QStringLiteral("rbtPrefix"))->isChecked());
+    Click(window, QStringLiteral("rbtSuffix"));
+    FinishFromAnyPage(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Stored("Use Suffix"), "1");
+    EXPECT_EQ(ReadText(UserHivePath() + ".damaged"), damaged);
+}
+
 TEST_F(StartWiz, CancelAsksAndNoKeepsTheWizardOpen) {
     auto config = Load();
     TfrmStartWiz window(*config, prompt);
