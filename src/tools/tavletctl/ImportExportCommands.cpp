@@ -5,6 +5,7 @@
 
 #include "common/TCodePage.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "store/ImportDefaultsFromConfig.h"
 #include "store/ImportFormats.h"
 #include "store/TDatabase.h"
 #include "store/TTavletFileExport.h"
@@ -77,12 +78,8 @@ ImportDefaults DefaultsFromProgram(std::vector<std::string>& raw) {
     c.LoadSettings(config::grp::AdvOptions);
     c.LoadSettings(config::grp::Delays);
     c.LoadSettings(config::grp::General);
-    ImportDefaults d;
-    d.Execution = c.Integer("Execution");
-    d.CaseSensitive = static_cast<std::uint16_t>(c.Integer("Case Sensitive"));
-    d.TextDelay = static_cast<std::uint32_t>(c.Integer("Text Delay"));
-    d.NoRemove = c.Boolean("No Remove");
-    d.Suffixes = c.Suffixes();
+    // Outside the program there is no category being shown.
+    ImportDefaults d = store::ImportDefaultsFrom(c);
     d.CurrentCategory = CatUnassigned;
     return d;
 }
