@@ -23,7 +23,7 @@ void TMainWin::DoPreferences() {
         TPrefsContext{ctx_.Config, ctx_.Prompt,
                       [this](const std::string& folder) { return MoveCurrentFile(folder); },
                       // Read and applied as after any change made elsewhere.
-                      [this] { emit ReloadRequested(1); }, [this] { return closing_; }},
+                      [this] { emit ReloadRequested(1); }},
         this);
     dialog.exec();
 }

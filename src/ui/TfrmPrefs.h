@@ -43,9 +43,6 @@ struct TPrefsContext {
     std::function<bool(const std::string& folder)> MoveCurrentFile;
     // The settings were saved (OK or Apply): the program reads and applies them.
     std::function<void()> Applied;
-    // The program is closing or met an error it could not handle: a save then
-    // stops after the startup entry.
-    std::function<bool()> Closing;
 };
 
 // One word list of the "Dictionary" page: its label, path, "..." and "Add Words".

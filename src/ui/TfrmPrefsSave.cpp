@@ -223,9 +223,6 @@ bool TfrmPrefs::SaveControls() {
     if (!OnPortableDrive()) {
         SaveStartup();
     }
-    if (ctx_.Closing && ctx_.Closing()) {
-        return true;
-    }
     {
         const config::TConfigBase::UserChange change(ctx_.Config);
         ctx_.Config.SaveSettings(config::grp::All);

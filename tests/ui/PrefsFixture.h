@@ -37,7 +37,7 @@ protected:
 
     ui::TfrmPrefs& Make() {
         dialog = std::make_unique<ui::TfrmPrefs>(
-            ui::TPrefsContext{*config, prompt, moveCurrentFile, [this] { ++applied; }, nullptr});
+            ui::TPrefsContext{*config, prompt, moveCurrentFile, [this] { ++applied; }});
         dialog->ChooseFolder = [this](const std::string& title, const std::string&) {
             folderTitles.push_back(title);
             return nextFolder;

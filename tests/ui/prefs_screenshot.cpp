@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     testing::SampleHome home("tavlets-prefs-shot-");
     home.folders.folders[platform::csidl::Startup] = home.Path("autostart/");
     home.config.SetText("Current File", home.Path("Tavlets/Work.tvx"));
-    ui::TfrmPrefs dialog(ui::TPrefsContext{
-        home.config, home.prompt, [](const std::string&) { return false; }, nullptr, nullptr});
+    ui::TfrmPrefs dialog(ui::TPrefsContext{home.config, home.prompt,
+                                           [](const std::string&) { return false; }, nullptr});
     dialog.show();
     const std::string folder = std::string(argv[1]) + "/";
     int failed = 0;
