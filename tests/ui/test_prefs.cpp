@@ -7,6 +7,7 @@
 
 #include "ShortcutText.h"
 #include "THelp.h"
+#include "THelpViewer.h"
 #include "shell/THotKeyText.h"
 
 #include "common/TCodePage.h"
@@ -815,6 +816,26 @@ TEST_F(PrefsTest, EveryTabHasAHelpPage) {
         EXPECT_EQ(d.HelpTopic(), c.topic);
         EXPECT_TRUE(ui::FindHelpPage(ui::DefaultHelpFolder(), c.topic)) << c.topic;
     }
+}
+
+TEST_F(PrefsTest, F1OpensTheHelpPageOfTheTabShown) {
+    ui::SetHelpPrompt(&prompt);
+    TfrmPrefs& d = Make();
+    d.ShowPage(QStringLiteral("Playback"));
+    d.tabPlayback->setCurrentIndex(2);
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+    ASSERT_NE(ui::HelpViewer(), nullptr);
+    EXPECT_EQ(std::filesystem::path(ui::HelpViewer()->PagePath().toStdString()).filename(),
+              "Delays.htm");
+    d.ShowPage(QStringLiteral("Dictionary"));
+    QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+    EXPECT_EQ(std::filesystem::path(ui::HelpViewer()->PagePath().toStdString()).filename(),
+              "dictionary.htm");
+    EXPECT_TRUE(prompt.Asked().empty());
+    ui::CloseHelpViewer();
+    ui::SetHelpPrompt(nullptr);
 }
 
 // The hot key box writes texts the hot key registration reads, and reads the
