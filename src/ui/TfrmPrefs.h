@@ -146,6 +146,10 @@ public:
     QRadioButton* rbAmerican = nullptr;
     QRadioButton* rbBritish = nullptr;
     std::array<TWordListRow, 4> wordLists;
+    // Any installed dictionary instead of the two English ones, and the
+    // editor's underlining of unknown words.
+    QComboBox* cbxSpellLanguage = nullptr;
+    QCheckBox* chkSpellAsYouType = nullptr;
 
     // File System.
     QTabWidget* tabFileSystem = nullptr;

@@ -6,6 +6,7 @@
 #include "TCharFilter.h"
 
 #include "config/ConfigTypes.h"
+#include "spell/HunspellSpeller.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -191,6 +192,22 @@ QWidget* TfrmPrefs::BuildDictionaryPage() {
         grid->setColumnStretch(1, 1);
         dictionaryLayout_->addLayout(grid);
     }
+    dictionaryLayout_->addWidget(MakeHeading(QStringLiteral("Other Languages"), tab).Box);
+    auto* other = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Check spelling &with:"), tab);
+    cbxSpellLanguage = new QComboBox(tab);
+    label->setBuddy(cbxSpellLanguage);
+    cbxSpellLanguage->addItem(QStringLiteral("The English dictionary chosen above"), QString());
+    platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
+    for (const spell::Dictionary& d : spell::FindDictionaries(files, spell::DictionaryFolders())) {
+        cbxSpellLanguage->addItem(Q(d.name), Q(d.name));
+    }
+    other->addWidget(label);
+    other->addWidget(cbxSpellLanguage, 1);
+    dictionaryLayout_->addLayout(other);
+    chkSpellAsYouType =
+        new QCheckBox(QStringLiteral("&Underline unknown words while typing in the editor"), tab);
+    dictionaryLayout_->addWidget(chkSpellAsYouType);
     return SingleTab(tab, QStringLiteral("Dictionary"), nbkMain);
 }
 

@@ -162,6 +162,8 @@ void TfrmPrefs::ResetDialogs() {
 
 void TfrmPrefs::ResetDictionary() {
     rbAmerican->setChecked(true);
+    cbxSpellLanguage->setCurrentIndex(0);
+    chkSpellAsYouType->setChecked(false);
     for (TWordListRow& row : wordLists) {
         row.Edit->setText(Q(DefaultText(row.Setting)));
     }

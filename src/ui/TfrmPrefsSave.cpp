@@ -105,6 +105,13 @@ void TfrmPrefs::LoadControls() {
     chkAdvancedFileDialog->setChecked(c.Boolean("Use Advanced File Dialog"));
     // Dictionary.
     (c.Boolean("American") ? rbAmerican : rbBritish)->setChecked(true);
+    const QString language = Q(c.Text("Spell Language"));
+    if (cbxSpellLanguage->findData(language) < 0) {
+        // Kept as it is, though not installed here (settings may be shared).
+        cbxSpellLanguage->addItem(language + QStringLiteral(" (not installed)"), language);
+    }
+    cbxSpellLanguage->setCurrentIndex(cbxSpellLanguage->findData(language));
+    chkSpellAsYouType->setChecked(c.Boolean("Spell As You Type"));
     for (std::size_t i = 0; i < wordLists.size(); ++i) {
         wordListPaths_[i] = c.Text(wordLists[i].Setting);
         wordLists[i].Edit->setText(Q(wordListPaths_[i]));
@@ -272,6 +279,8 @@ void TfrmPrefs::CopyDictionary() {
     config::TConfigManager& c = ctx_.Config;
     platform::FileSystem& files = c.GetGlobals().Files();
     c.SetBoolean("American", rbAmerican->isChecked());
+    c.SetText("Spell Language", cbxSpellLanguage->currentData().toString().toStdString());
+    c.SetBoolean("Spell As You Type", chkSpellAsYouType->isChecked());
     std::array<std::string, 4> paths;
     int moved = 0;
     for (std::size_t i = 0; i < wordLists.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +26,18 @@ protected:
     void SetUp() override {
         folders.folders[platform::csidl::Startup] = dir.Path("home/.config/autostart/");
         folders.folders[platform::csidl::CommonStartup] = dir.Path("etc/xdg/autostart/");
+        // Two installed dictionaries to choose from.
+        for (const char* name : {"de_DE", "en_US"}) {
+            WriteText(dir.Path(std::string("dicts/") + name + ".aff"), "SET UTF-8\n");
+            WriteText(dir.Path(std::string("dicts/") + name + ".dic"), "1\nword\n");
+        }
+        ::setenv("TAVLETS_HUNSPELL_PATH", dir.Path("dicts").c_str(), 1);
         LoadConfig();
     }
-    void TearDown() override { dialog.reset(); }
+    void TearDown() override {
+        dialog.reset();
+        ::unsetenv("TAVLETS_HUNSPELL_PATH");
+    }
 
     void LoadConfig() {
         config = std::make_unique<config::TConfigManager>(Context());

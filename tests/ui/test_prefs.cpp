@@ -109,6 +109,13 @@ std::vector<Row> Rows() {
         {"British Exclude", "/lists/d.tlx",
          [](TfrmPrefs& d) { return P::Text(d.wordLists[3].Edit); },
          [](TfrmPrefs& d) { d.wordLists[3].Edit->setText(QStringLiteral("/lists/d.tlx")); }},
+        {"Spell Language", "de_DE",
+         [](TfrmPrefs& d) { return d.cbxSpellLanguage->currentData().toString().toStdString(); },
+         [](TfrmPrefs& d) {
+             d.cbxSpellLanguage->setCurrentIndex(d.cbxSpellLanguage->findText("de_DE"));
+         }},
+        {"Spell As You Type", "1", [](TfrmPrefs& d) { return P::On(d.chkSpellAsYouType); },
+         [](TfrmPrefs& d) { d.chkSpellAsYouType->setChecked(true); }},
         {"Error Path", "/crash/", [](TfrmPrefs& d) { return P::Text(d.edtErrorPath); },
          [](TfrmPrefs& d) { d.edtErrorPath->setText(QStringLiteral("/crash/")); }},
         {"Leave Files Open", "0",
@@ -250,6 +257,23 @@ TEST_F(PrefsTest, CancelAndACancelledFontDialogStoreNothing) {
         EXPECT_NE(MemoryText(row.setting), row.value) << row.setting;
     }
     EXPECT_FALSE(std::filesystem::exists(UserHivePath()));
+}
+
+// A dictionary chosen on another machine that this one lacks is shown as
+// such and kept; Reset Page goes back to the English ones.
+TEST_F(PrefsTest, AChosenDictionaryThatIsNotInstalledIsKept) {
+    config->SetText("Spell Language", "fr_FR");
+    TfrmPrefs& d = Make();
+    ASSERT_EQ(d.cbxSpellLanguage->count(), 4); // English, de_DE, en_US, fr_FR
+    EXPECT_EQ(d.cbxSpellLanguage->currentText(), QStringLiteral("fr_FR (not installed)"));
+    d.btnApply->click();
+    EXPECT_EQ(StoredText("Spell Language"), "fr_FR");
+
+    d.ShowPage(QStringLiteral("Dictionary"));
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    d.btnReset->click();
+    d.btnOk->click();
+    EXPECT_EQ(StoredText("Spell Language"), "");
 }
 
 TEST_F(PrefsTest, ApplySavesAndAppliesWithoutClosing) {
