@@ -13,6 +13,9 @@ preset="${1:-debug}"
 if [ "${TAVLETS_SKIP_INSTALL:-0}" != 1 ]; then
     bash scripts/install-deps.sh
 fi
+# Compiler caches keyed by paths relative to the checkout, so that a fresh
+# clone in another folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset" -j "$(nproc)"
