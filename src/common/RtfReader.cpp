@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "HexDigit.h"
 #include "TCodePage.h"
 
 #include <algorithm>
@@ -126,19 +127,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Control words longer than this are cut: RTF allows 32 letters.
 constexpr std::size_t kMaxWordLetters = 32;
 // Parameters are signed 32-bit numbers; longer digit runs saturate.
@@ -220,8 +208,8 @@ private:
         case '\'': {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
-                value = value * 16 + HexValue(s_[pos_]);
+            while (digits < 2 && pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
+                value = value * 16 + HexDigit(s_[pos_]);
                 ++pos_;
                 ++digits;
             }

@@ -1,6 +1,7 @@
 #include "RegText.h"
 
 #include "TextLines.h"
+#include "common/HexDigit.h"
 #include "common/TCodePage.h"
 #include "common/Utf8.h"
 
@@ -92,17 +93,6 @@ std::size_t DataStart(const std::string& line, std::string* name, std::string& e
         *name = n;
     }
     return pos;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 bool ParseHexList(std::string_view text, std::string& bytes) {

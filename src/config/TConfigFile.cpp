@@ -3,6 +3,7 @@
 #include "RegHive.h"
 #include "RegText.h"
 #include "SettingsCatalogue.h"
+#include "common/HexDigit.h"
 #include "common/TCodePage.h"
 
 #include <libxml/parser.h>
@@ -274,19 +275,6 @@ std::int32_t DecimalOrZero(const std::string& text) {
     }
     const auto [end, ec] = std::from_chars(first, last, value);
     return ec == std::errc() && end == last && first != last ? value : 0;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The bytes of a binary value's text; nothing when it does not decode.

@@ -2,6 +2,7 @@
 
 #include "RtfFormat.h"
 
+#include "common/HexDigit.h"
 #include "common/RtfReader.h"
 #include "common/TCodePage.h"
 
@@ -38,19 +39,6 @@ bool IsLetter(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 constexpr std::size_t kMaxWordLetters = 32;
@@ -234,8 +222,8 @@ private:
         case '\'': {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && pos_ < s_.size() && HexValue(s_[pos_]) >= 0) {
-                value = value * 16 + HexValue(s_[pos_]);
+            while (digits < 2 && pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
+                value = value * 16 + HexDigit(s_[pos_]);
                 ++pos_;
                 ++digits;
             }
