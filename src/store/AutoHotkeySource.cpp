@@ -245,16 +245,10 @@ bool AutoHotkeySource::Next(ImportItem& item) {
             settings.KeyDelay = static_cast<std::uint32_t>(*options.KeyDelayMs) * 1000u;
         }
 
-        bool nameLost = false;
-        const std::string name = PeerNameToAnsi(abbreviation, nameLost);
-        if (!IsTypableName(name) || nameLost) {
-            summary_.Skip(
-                where, abbreviation,
-                "abbreviation with a control character or a character the code page lacks");
-            continue;
-        }
-        if (name.size() > NameLength) {
-            summary_.Skip(where, abbreviation, "abbreviation longer than 32 characters");
+        std::string why;
+        const std::optional<std::string> name = PeerAbbreviation(abbreviation, "abbreviation", why);
+        if (!name) {
+            summary_.Skip(where, abbreviation, why);
             continue;
         }
         bool lost = false;
@@ -264,7 +258,7 @@ bool AutoHotkeySource::Next(ImportItem& item) {
             AddOnce(notes, "characters the code page lacks became '?'");
         }
         budget_.Spend(item.Text.size(), where);
-        item.Head.Name.Assign(name);
+        item.Head.Name.Assign(*name);
         item.RichByText = false;
         item.Settings = settings;
         item.Line = hotstringLine;

@@ -273,21 +273,15 @@ bool AutoKeySource::Next(ImportItem& item) {
             notes.push_back("characters the code page lacks became '?'");
         }
         for (const std::string& abbr : abbreviations) {
-            bool nameLost = false;
-            const std::string name = PeerNameToAnsi(abbr, nameLost);
-            if (!IsTypableName(name) || nameLost) {
-                summary_.Skip(textName, abbr,
-                              "abbreviation empty, with a control character or a character the "
-                              "code page lacks");
-                continue;
-            }
-            if (name.size() > NameLength) {
-                summary_.Skip(textName, abbr, "abbreviation longer than 32 characters");
+            std::string why;
+            const std::optional<std::string> name = PeerAbbreviation(abbr, "abbreviation", why);
+            if (!name) {
+                summary_.Skip(textName, abbr, why);
                 continue;
             }
             budget_.Spend(ansiText.size(), textName);
             ImportItem next;
-            next.Head.Name.Assign(name);
+            next.Head.Name.Assign(*name);
             next.Text = ansiText;
             next.RichByText = false;
             next.Settings = settings;

@@ -140,16 +140,10 @@ bool BeeftextSource::Next(ImportItem& item) {
             settings.Disabled = true;
         }
 
-        bool nameLost = false;
-        const std::string name = PeerNameToAnsi(keyword, nameLost);
-        if (!IsTypableName(name) || nameLost) {
-            summary_.Skip(where, keyword,
-                          "keyword empty, with a control character or a character the code page "
-                          "lacks");
-            continue;
-        }
-        if (name.size() > NameLength) {
-            summary_.Skip(where, keyword, "keyword longer than 32 characters");
+        std::string why;
+        const std::optional<std::string> name = PeerAbbreviation(keyword, "keyword", why);
+        if (!name) {
+            summary_.Skip(where, keyword, why);
             continue;
         }
         bool lost = false;
@@ -158,7 +152,7 @@ bool BeeftextSource::Next(ImportItem& item) {
         if (lost) {
             AddOnce(notes, "characters the code page lacks became '?'");
         }
-        item.Head.Name.Assign(name);
+        item.Head.Name.Assign(*name);
         item.RichByText = false;
         item.Settings = settings;
         item.Line = static_cast<long long>(p.next);

@@ -349,21 +349,15 @@ bool EspansoSource::Next(ImportItem& item) {
             }
             for (const std::string& trigger : triggers) {
                 p.Visit(1, where);
-                bool nameLost = false;
-                const std::string name = PeerNameToAnsi(trigger, nameLost);
-                if (!IsTypableName(name) || nameLost) {
-                    summary_.Skip(
-                        where, trigger,
-                        "trigger empty, with a line break or a character the code page lacks");
-                    continue;
-                }
-                if (name.size() > NameLength) {
-                    summary_.Skip(where, trigger, "trigger longer than 32 characters");
+                std::string why;
+                const std::optional<std::string> name = PeerAbbreviation(trigger, "trigger", why);
+                if (!name) {
+                    summary_.Skip(where, trigger, why);
                     continue;
                 }
                 p.budget.Spend(ansiText.size(), where);
                 ImportItem next;
-                next.Head.Name.Assign(name);
+                next.Head.Name.Assign(*name);
                 next.Text = ansiText;
                 next.RichByText = false;
                 next.Settings = settings;

@@ -4,6 +4,7 @@
 #include "SourceStream.h"
 
 #include "common/TCodePage.h"
+#include "common/TTavletHead.h"
 
 #include <algorithm>
 
@@ -94,6 +95,22 @@ bool IsTypableName(std::string_view ansi) {
     return !ansi.empty() && std::none_of(ansi.begin(), ansi.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 || c == '\x7f';
     });
+}
+
+std::optional<std::string> PeerAbbreviation(std::string_view utf8, std::string_view word,
+                                            std::string& why) {
+    bool lost = false;
+    std::string name = PeerNameToAnsi(utf8, lost);
+    if (!IsTypableName(name) || lost) {
+        why = std::string(word) +
+              " empty, with a control character or a character the code page lacks";
+        return std::nullopt;
+    }
+    if (name.size() > NameLength) {
+        why = std::string(word) + " longer than " + std::to_string(NameLength) + " characters";
+        return std::nullopt;
+    }
+    return name;
 }
 
 void PeerTextBudget::Spend(std::size_t bytes, const std::string& where) {

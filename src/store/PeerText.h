@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,13 @@ std::string PeerNameToAnsi(std::string_view utf8, bool& lost);
 
 // Whether a name can be typed as an abbreviation: not empty, no control characters.
 bool IsTypableName(std::string_view ansi);
+
+// The tavlet name another expander's abbreviation becomes (word: what that
+// program calls it, "trigger", "keyword"...). Nothing, with why set, when it
+// is empty, holds a control character or a character the code page lacks, or
+// is longer than a tavlet's name.
+std::optional<std::string> PeerAbbreviation(std::string_view utf8, std::string_view word,
+                                            std::string& why);
 
 // Counts the texts of one import against MaxPeerTextBytes.
 class PeerTextBudget {

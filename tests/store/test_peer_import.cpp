@@ -4,6 +4,7 @@
 #include "ImportTestSupport.h"
 
 #include "store/ImportFormats.h"
+#include "store/PeerText.h"
 #include "store/TTextImport.h"
 
 #include <filesystem>
@@ -185,8 +186,8 @@ TEST_F(PeerImport, EspansoMatchesWithVariablesAndTriggersThatCannotBeNames) {
     EXPECT_EQ(r.summary.Describe(),
               "skipped 1: trigger longer than 32 characters (line 10 'this trigger is longer "
               "than 32 chars')\n"
-              "skipped 1: trigger empty, with a line break or a character the code page lacks "
-              "(line 12 '\xE4\xB8\xAD')\n"
+              "skipped 1: trigger empty, with a control character or a character the code "
+              "page lacks (line 12 '\xE4\xB8\xAD')\n"
               "skipped 1: entry that is not a match (line 18)\n"
               "changed 2: variable {{undefined}} is not defined; kept as text (line 2 ':a', "
               "line 2 ':b')\n"
@@ -222,6 +223,38 @@ TEST_F(PeerImport, BeeftextCaseRulesAndDisabledCombos) {
 
 // Bad input of every kind: a clear message naming the place, and only whole
 // tavlets from before the error in the file.
+// The name check every reader uses: what a peer's abbreviation becomes, or
+// why it cannot be a tavlet's name.
+TEST(PeerAbbreviationTest, NamesThatFitAndThoseThatCannotBeTyped) {
+    const std::string thirtyTwo(32, 'x');
+    const struct {
+        const char* what;
+        std::string utf8;
+        std::optional<std::string> name;
+        std::string why;
+    } cases[] = {
+        {"plain", "sig", "sig", ""},
+        {"a question mark of its own is kept", "why?", "why?", ""},
+        {"a letter of the code page", "caf\xC3\xA9", "caf\xE9", ""},
+        {"as long as a name may be", thirtyTwo, thirtyTwo, ""},
+        {"one character too long", thirtyTwo + "y", std::nullopt,
+         "keyword longer than 32 characters"},
+        {"empty", "", std::nullopt,
+         "keyword empty, with a control character or a character the code page lacks"},
+        {"a line break", "a\nb", std::nullopt,
+         "keyword empty, with a control character or a character the code page lacks"},
+        {"a tab", "a\tb", std::nullopt,
+         "keyword empty, with a control character or a character the code page lacks"},
+        {"a character the code page lacks", "\xE4\xB8\xAD", std::nullopt,
+         "keyword empty, with a control character or a character the code page lacks"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(PeerAbbreviation(c.utf8, "keyword", why), c.name) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+    }
+}
+
 TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
     // An alias of a 1 MB text used by 100 matches: 100 MB of text from a small file.
     std::string textBomb = "big: &s \"" + std::string(1 << 20, 'x') + "\"\nmatches:\n";
