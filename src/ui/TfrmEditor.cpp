@@ -1,5 +1,6 @@
 #include "TfrmEditor.h"
 
+#include "BasicColours.h"
 #include "THelp.h"
 #include "TSpellUnderline.h"
 #include "TfrmFindReplace.h"
@@ -72,21 +73,6 @@ bool AllOfSize(const QTextEdit& box, int size) {
     }
     return true;
 }
-
-struct NamedColour {
-    const char* name;
-    QColor colour;
-};
-const NamedColour kColours[] = {
-    {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},
-    {"Green", QColor(0, 128, 0)},      {"Olive", QColor(128, 128, 0)},
-    {"Navy", QColor(0, 0, 128)},       {"Purple", QColor(128, 0, 128)},
-    {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)},
-    {"Silver", QColor(192, 192, 192)}, {"Red", QColor(255, 0, 0)},
-    {"Lime", QColor(0, 255, 0)},       {"Yellow", QColor(255, 255, 0)},
-    {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)},
-    {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
-};
 
 } // namespace
 
@@ -278,10 +264,8 @@ void TfrmEditor::BuildRichToolbar() {
 
     cmbxColor = new QComboBox;
     cmbxColor->setObjectName("cmbxColor");
-    for (const NamedColour& c : kColours) {
-        QPixmap swatch(12, 12);
-        swatch.fill(c.colour);
-        cmbxColor->addItem(QIcon(swatch), c.name, c.colour);
+    for (const NamedColour& c : BasicColours()) {
+        AddColourItem(cmbxColor, c.name, c.colour);
     }
     tbrRichText->addWidget(cmbxColor);
     cmbxFont = new QFontComboBox;

@@ -1,5 +1,6 @@
 #include "TfrmPrinterFont.h"
 
+#include "BasicColours.h"
 #include "DialogSupport.h"
 #include "THelp.h"
 
@@ -7,24 +8,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace tavlets::ui {
-
-const std::vector<std::pair<const char*, QColor>>& TfrmPrinterFont::Colours() {
-    static const std::vector<std::pair<const char*, QColor>> colours = {
-        {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},
-        {"Green", QColor(0, 128, 0)},      {"Olive", QColor(128, 128, 0)},
-        {"Navy", QColor(0, 0, 128)},       {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)},
-        {"Silver", QColor(192, 192, 192)}, {"Red", QColor(255, 0, 0)},
-        {"Lime", QColor(0, 255, 0)},       {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)},
-        {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
-    };
-    return colours;
-}
 
 TfrmPrinterFont::TfrmPrinterFont(const QFont& font, const QColor& colour, QWidget* parent)
     : QDialog(parent) {
@@ -61,19 +47,16 @@ TfrmPrinterFont::TfrmPrinterFont(const QFont& font, const QColor& colour, QWidge
     effectsLayout->addRow(underline_);
     colour_ = new QComboBox(effects);
     int chosen = 0;
-    for (std::size_t i = 0; i < Colours().size(); ++i) {
-        QPixmap swatch(12, 12);
-        swatch.fill(Colours()[i].second);
-        colour_->addItem(QIcon(swatch), QString::fromUtf8(Colours()[i].first));
-        if (Colours()[i].second.rgb() == colour.rgb()) {
+    const std::span<const NamedColour> colours = BasicColours();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        AddColourItem(colour_, QString::fromUtf8(colours[i].name), colours[i].colour);
+        if (colours[i].colour.rgb() == colour.rgb()) {
             chosen = int(i);
         }
     }
     // A stored colour that is none of the sixteen stays offered as it is.
-    if (chosen == 0 && colour.rgb() != Colours()[0].second.rgb()) {
-        QPixmap swatch(12, 12);
-        swatch.fill(colour);
-        colour_->addItem(QIcon(swatch), QStringLiteral("Custom"));
+    if (chosen == 0 && colour.rgb() != colours[0].colour.rgb()) {
+        AddColourItem(colour_, QStringLiteral("Custom"), colour);
         chosen = colour_->count() - 1;
     }
     colour_->setCurrentIndex(chosen);
@@ -109,8 +92,8 @@ QFont TfrmPrinterFont::SelectedFont() const {
 
 QColor TfrmPrinterFont::SelectedColour() const {
     const int index = colour_->currentIndex();
-    if (index >= 0 && std::size_t(index) < Colours().size()) {
-        return Colours()[std::size_t(index)].second;
+    if (index >= 0 && std::size_t(index) < BasicColours().size()) {
+        return BasicColours()[std::size_t(index)].colour;
     }
     return extraColour_;
 }

@@ -10,9 +10,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include <utility>
-#include <vector>
-
 namespace tavlets::ui {
 
 class TfrmPrinterFont : public QDialog {
@@ -23,9 +20,6 @@ public:
 
     QFont SelectedFont() const;
     QColor SelectedColour() const;
-
-    // The sixteen colours offered, by name.
-    static const std::vector<std::pair<const char*, QColor>>& Colours();
 
     QFontComboBox* FamilyBox() const { return family_; }
     QSpinBox* SizeBox() const { return size_; }
