@@ -24,20 +24,7 @@ TfrmExport::TfrmExport(TTransferContext context, QWidget* parent)
     list_ = MakeTransferList(this);
     layout->addWidget(list_, 1);
 
-    panel_ = new QLabel(this);
-    panel_->setObjectName(QStringLiteral("pnlStatus"));
-    layout->addWidget(panel_);
-    auto* progressRow = new QHBoxLayout;
-    progress_ = new QProgressBar(this);
-    progress_->setTextVisible(false);
-    bounce_ = BouncingProgress(progress_);
-    lblName_ = new QLabel(this);
-    lblCount_ = new QLabel(this);
-    progressRow->addWidget(progress_, 1);
-    progressRow->addWidget(lblName_);
-    progressRow->addWidget(lblCount_);
-    layout->addLayout(progressRow);
-    progress_->hide();
+    transfer_ = std::make_unique<TransferProgress>(this, layout);
 
     auto* buttons = new QHBoxLayout;
     btnAll_ = new QPushButton(QStringLiteral("Select &All"), this);
@@ -70,9 +57,9 @@ void TfrmExport::UpdateButtons() {
 
 void TfrmExport::SelectAll() {
     const TWaitCursor wait;
-    panel_->setText(QStringLiteral("Selecting, please wait ..."));
+    transfer_->Status()->setText(QStringLiteral("Selecting, please wait ..."));
     list_->selectAll();
-    panel_->clear();
+    transfer_->Status()->clear();
     UpdateButtons();
 }
 
@@ -112,33 +99,23 @@ void TfrmExport::ExportTo(const std::string& target) {
     }
     running_ = true;
     stop_ = false;
-    count_ = 0;
-    total_ = int(ids.size());
     SetControlsEnabled(false);
     btnClose_->setText(QStringLiteral("Cancel"));
-    panel_->setText(QStringLiteral("Exporting tavlets, please wait ..."));
-    progress_->setRange(0, std::max(1, total_ - 1));
-    progress_->setValue(0);
-    progress_->show();
+    transfer_->Begin(QStringLiteral("Exporting tavlets, please wait ..."), int(ids.size()));
 
     store::TTavletFileExport exporter(ctx_.Database, ctx_.Prompt);
     result_ = exporter.Export(file_, target, ids,
                               [this](const std::string& name) { return Progress(name); });
     running_ = false;
     ran_ = true;
-    progress_->hide();
-    panel_->clear();
+    transfer_->End();
     btnClose_->setText(QStringLiteral("&Close"));
     list_->setEnabled(true);
     UpdateButtons();
 }
 
 bool TfrmExport::Progress(const std::string& name) {
-    ++count_;
-    lblName_->setText(QString::fromStdString(AnsiCodePage().ToUtf8(name)));
-    lblCount_->setText(QStringLiteral("%1/%2").arg(count_).arg(total_));
-    bounce_.Step();
-    emit Exported(count_);
+    emit Exported(transfer_->Step(name));
     QCoreApplication::processEvents();
     return stop_;
 }

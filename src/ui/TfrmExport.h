@@ -4,8 +4,8 @@
 // new file takes the target's place only when written: Cancel during the run
 // leaves a file holding the tavlets exported by then, each whole.
 
-#include "BouncingProgress.h"
 #include "TTransferContext.h"
+#include "TransferProgress.h"
 
 #include "common/TMemRecArray.h"
 #include "store/TTavletFileExport.h"
@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
 
 namespace tavlets::ui {
@@ -37,10 +38,10 @@ public:
     const store::ExportResult& Result() const { return result_; }
 
     QTreeWidget* List() const { return list_; }
-    QLabel* PanelLabel() const { return panel_; }
-    QLabel* NameLabel() const { return lblName_; }
-    QLabel* CountLabel() const { return lblCount_; }
-    QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* PanelLabel() const { return transfer_->Status(); }
+    QLabel* NameLabel() const { return transfer_->Name(); }
+    QLabel* CountLabel() const { return transfer_->Count(); }
+    QProgressBar* ProgressBar() const { return transfer_->Bar(); }
     QPushButton* SelectAllButton() const { return btnAll_; }
     QPushButton* ExportButton() const { return btnExport_; }
     QPushButton* CloseButton() const { return btnClose_; }
@@ -63,14 +64,8 @@ private:
     bool running_ = false;
     bool ran_ = false;
     bool stop_ = false;
-    int count_ = 0;
-    int total_ = 0;
     QTreeWidget* list_ = nullptr;
-    QLabel* panel_ = nullptr;
-    QLabel* lblName_ = nullptr;
-    QLabel* lblCount_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    BouncingProgress bounce_{nullptr};
+    std::unique_ptr<TransferProgress> transfer_;
     QPushButton* btnAll_ = nullptr;
     QPushButton* btnExport_ = nullptr;
     QPushButton* btnClose_ = nullptr;

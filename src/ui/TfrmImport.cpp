@@ -5,7 +5,6 @@
 #include "TWaitCursor.h"
 #include "TransferList.h"
 
-#include "common/TCodePage.h"
 #include "store/ImportDefaultsFromConfig.h"
 #include "store/TTavletFileImport.h"
 
@@ -24,21 +23,7 @@ TfrmImport::TfrmImport(TTransferContext context, QWidget* parent) : QDialog(pare
     list_ = MakeTransferList(this);
     layout->addWidget(list_, 1);
 
-    panel_ = new QLabel(this);
-    panel_->setObjectName(QStringLiteral("pnlStatus"));
-    layout->addWidget(panel_);
-    auto* progressRow = new QHBoxLayout;
-    progress_ = new QProgressBar(this);
-    progress_->setTextVisible(false);
-    progress_->setRange(0, 0);
-    bounce_ = BouncingProgress(progress_);
-    lblName_ = new QLabel(this);
-    lblCount_ = new QLabel(this);
-    progressRow->addWidget(progress_, 1);
-    progressRow->addWidget(lblName_);
-    progressRow->addWidget(lblCount_);
-    layout->addLayout(progressRow);
-    progress_->hide();
+    transfer_ = std::make_unique<TransferProgress>(this, layout);
 
     auto* buttons = new QHBoxLayout;
     btnFile_ = new QPushButton(QStringLiteral("Select &File"), this);
@@ -85,10 +70,10 @@ bool TfrmImport::LoadFile(const std::string& source) {
     std::vector<TImportRec> loaded;
     {
         const TWaitCursor wait;
-        panel_->setText(QStringLiteral("Loading, please wait ..."));
+        transfer_->Status()->setText(QStringLiteral("Loading, please wait ..."));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!import.Load(ctx_.Config.Text("Current File"), source, loaded)) {
-            panel_->clear();
+            transfer_->Status()->clear();
             return false;
         }
     }
@@ -100,16 +85,16 @@ bool TfrmImport::LoadFile(const std::string& source) {
         row.AssignHead(records_[i].Head, records_[i].Replacement);
         AddTransferRow(list_, row, letters, int(i));
     }
-    panel_->clear();
+    transfer_->Status()->clear();
     UpdateButtons();
     return true;
 }
 
 void TfrmImport::SelectAll() {
     const TWaitCursor wait;
-    panel_->setText(QStringLiteral("Selecting, please wait ..."));
+    transfer_->Status()->setText(QStringLiteral("Selecting, please wait ..."));
     list_->selectAll();
-    panel_->clear();
+    transfer_->Status()->clear();
     UpdateButtons();
 }
 
@@ -126,15 +111,9 @@ void TfrmImport::ImportSelected() {
     }
     running_ = true;
     stop_ = false;
-    count_ = 0;
     SetControlsEnabled(false);
-    panel_->setText(QStringLiteral("Counting tavlets, please wait ..."));
     const std::vector<int> chosen = SelectedTransferRows(list_);
-    total_ = int(chosen.size());
-    progress_->setRange(0, std::max(1, total_));
-    progress_->setValue(0);
-    progress_->show();
-    panel_->setText(QStringLiteral("Importing tavlets, please wait ..."));
+    transfer_->Begin(QStringLiteral("Importing tavlets, please wait ..."), int(chosen.size()));
 
     store::TTavletFileImport import(ctx_.Database, ctx_.Prompt,
                                     store::ImportDefaultsFrom(ctx_.Config));
@@ -153,11 +132,7 @@ void TfrmImport::ImportSelected() {
 }
 
 bool TfrmImport::Progress(const std::string& name) {
-    ++count_;
-    lblName_->setText(QString::fromStdString(AnsiCodePage().ToUtf8(name)));
-    lblCount_->setText(QStringLiteral("%1/%2").arg(count_).arg(total_));
-    bounce_.Step();
-    emit Imported(count_);
+    emit Imported(transfer_->Step(name));
     QCoreApplication::processEvents();
     return stop_;
 }

@@ -5,8 +5,8 @@
 // is told, and may stop there). Cancel during the run stops it after the
 // tavlet under way; the tavlets imported by then stay, whole.
 
-#include "BouncingProgress.h"
 #include "TTransferContext.h"
+#include "TransferProgress.h"
 
 #include "common/TImportRec.h"
 #include "store/ImportResult.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,10 @@ public:
     const store::ImportResult& Result() const { return result_; }
 
     QTreeWidget* List() const { return list_; }
-    QLabel* PanelLabel() const { return panel_; }
-    QLabel* NameLabel() const { return lblName_; }
-    QLabel* CountLabel() const { return lblCount_; }
-    QProgressBar* ProgressBar() const { return progress_; }
+    QLabel* PanelLabel() const { return transfer_->Status(); }
+    QLabel* NameLabel() const { return transfer_->Name(); }
+    QLabel* CountLabel() const { return transfer_->Count(); }
+    QProgressBar* ProgressBar() const { return transfer_->Bar(); }
     QPushButton* SelectFileButton() const { return btnFile_; }
     QPushButton* SelectAllButton() const { return btnAll_; }
     QPushButton* ImportButton() const { return btnImport_; }
@@ -67,14 +68,8 @@ private:
     bool running_ = false;
     bool ran_ = false;
     bool stop_ = false;
-    int count_ = 0;
-    int total_ = 0;
     QTreeWidget* list_ = nullptr;
-    QLabel* panel_ = nullptr;
-    QLabel* lblName_ = nullptr;
-    QLabel* lblCount_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    BouncingProgress bounce_{nullptr};
+    std::unique_ptr<TransferProgress> transfer_;
     QPushButton* btnFile_ = nullptr;
     QPushButton* btnAll_ = nullptr;
     QPushButton* btnImport_ = nullptr;
