@@ -1,9 +1,7 @@
 // tavletctl import and export, run as a separate program.
 
 #include "ImportTestSupport.h"
-#include "TavletctlRun.h"
-
-#include <cstdlib>
+#include "TavletctlTest.h"
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -11,17 +9,8 @@ using namespace tavlets::testing;
 
 namespace {
 
-class TavletctlImport : public StoreTest {
+class TavletctlImport : public TavletctlTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        // The program's settings: the defaults, from hives of this test's own.
-        ::setenv("TAVLETS_USER_HIVE", PathOf("user.reg").c_str(), 1);
-        ::setenv("TAVLETS_MACHINE_HIVE", PathOf("machine.reg").c_str(), 1);
-    }
-    TavletctlResult Run(const std::vector<std::string>& args) {
-        return RunTavletctl(TAVLETCTL_PATH, dir_.string(), args);
-    }
     NameText Tavlets(const std::string& path) {
         store::TDataFile file(files_, prompt_, path, true);
         NameText out;
@@ -30,9 +19,6 @@ protected:
             out.emplace_back(r.Name.Str(), std::string(r.Replacement()));
         }
         return out;
-    }
-    static bool Has(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
     }
 };
 

@@ -2,8 +2,7 @@
 // written from each program's documentation), then tavletctl expand of what
 // came in.
 
-#include "StoreTestSupport.h"
-#include "TavletctlRun.h"
+#include "TavletctlTest.h"
 
 #include <cstdlib>
 
@@ -17,25 +16,14 @@ std::string Fixture(const std::string& name) {
     return std::string(dir ? dir : "tests/data") + "/peer/" + name;
 }
 
-class TavletctlPeerImport : public StoreTest {
+class TavletctlPeerImport : public TavletctlTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        ::setenv("TAVLETS_USER_HIVE", PathOf("user.reg").c_str(), 1);
-        ::setenv("TAVLETS_MACHINE_HIVE", PathOf("machine.reg").c_str(), 1);
-    }
-    TavletctlResult Run(const std::vector<std::string>& args) {
-        return RunTavletctl(TAVLETCTL_PATH, dir_.string(), args);
-    }
     // What typing text plays, one line per expansion, in suffix mode.
     std::string Expand(const std::string& file, const std::string& text,
                        const std::string& caseRule = "--case=3") {
         const TavletctlResult r = Run({"expand", "--suffix", "--no-delays", caseRule, file, text});
         EXPECT_EQ(r.code, 0) << r.err;
         return r.out;
-    }
-    static bool Has(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
     }
 };
 
