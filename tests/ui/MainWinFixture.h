@@ -56,6 +56,20 @@ protected:
         settings.CurrentCategory = category;
     }
 
+    // The tavlets of a file as a program opening it afresh reads them, in the
+    // file's order; the file must load without a problem.
+    TMemRecArray RereadTavlets(const std::string& path) {
+        store::DatabaseSettings otherSettings;
+        store::TDatabase other(files, prompt, otherSettings);
+        std::string opened = path;
+        EXPECT_TRUE(other.OpenTavletFile(opened));
+        const auto* file = other.FindFile(opened);
+        EXPECT_TRUE(file != nullptr && file->LoadProblems().empty());
+        TMemRecArray rows;
+        other.ListTavlets(opened, -2, rows);
+        return rows;
+    }
+
     std::int32_t AddTavlet(const std::string& name, const std::string& text = "text",
                            bool enabled = true, std::int32_t category = -1,
                            const std::string& file = "") {

@@ -32,17 +32,6 @@ class ExportPrintTest : public MainWinTest {
 protected:
     ui::TTransferContext Context() { return {*database, *config, prompt}; }
 
-    // The tavlets of a file as a program opening it afresh reads them.
-    TMemRecArray Reread(const std::string& path) {
-        store::DatabaseSettings otherSettings;
-        store::TDatabase other(files, prompt, otherSettings);
-        std::string opened = path;
-        EXPECT_TRUE(other.OpenTavletFile(opened));
-        EXPECT_TRUE(other.FindFile(opened)->LoadProblems().empty());
-        TMemRecArray rows;
-        other.ListTavlets(opened, -2, rows);
-        return rows;
-    }
     static std::vector<std::string> NamesOf(const TMemRecArray& rows) {
         std::vector<std::string> names;
         for (int i = 0; i < rows.Count(); ++i) {
@@ -194,7 +183,7 @@ TEST_F(ExportPrintTest, ChosenTavletsGoIntoANewFileUnassignedWithTheirNotesAndSc
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Result().exported, 2);
 
-    const TMemRecArray rows = Reread(dir.Path("out/chosen.tvx"));
+    const TMemRecArray rows = RereadTavlets(dir.Path("out/chosen.tvx"));
     EXPECT_EQ(NamesOf(rows), (std::vector<std::string>{"alpha", "beta"}));
     for (int i = 0; i < rows.Count(); ++i) {
         EXPECT_EQ(rows.Get(i).CategoryId, -1);
@@ -229,7 +218,7 @@ TEST_F(ExportPrintTest, CancelHalfWayLeavesAFileOfWholeTavlets) {
         EXPECT_TRUE(dialog.isVisible());
     });
     MenuItem(w.ExportMenu(), QStringLiteral("Export &Tavlets File..."))->trigger();
-    const TMemRecArray rows = Reread(target);
+    const TMemRecArray rows = RereadTavlets(target);
     ASSERT_EQ(rows.Count(), 12);
     for (int i = 0; i < rows.Count(); ++i) {
         EXPECT_EQ(rows.Get(i).Name.Str(), Name(i + 1));

@@ -33,15 +33,9 @@ protected:
     ui::TTransferContext Context() { return {*database, *config, prompt}; }
 
     // The tavlets of a file as a program opening it afresh reads them: name
-    // and text, in the file's order.
+    // and text, sorted.
     std::vector<std::pair<std::string, std::string>> Reread(const std::string& path) {
-        store::DatabaseSettings otherSettings;
-        store::TDatabase other(files, prompt, otherSettings);
-        std::string opened = path;
-        EXPECT_TRUE(other.OpenTavletFile(opened));
-        EXPECT_TRUE(other.FindFile(opened)->LoadProblems().empty());
-        TMemRecArray rows;
-        other.ListTavlets(opened, -2, rows);
+        const TMemRecArray rows = RereadTavlets(path);
         std::vector<std::pair<std::string, std::string>> tavlets;
         for (int i = 0; i < rows.Count(); ++i) {
             tavlets.emplace_back(rows.Get(i).Name.Str(), std::string(rows.Get(i).Replacement()));
