@@ -345,6 +345,7 @@ void X11KeySender::InjectOwnKeycode(xkb_keycode_t key, bool press, bool end) {
         }
     }
     XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
+    ++unsent_;
     down_[key] = press;
 }
 
@@ -402,9 +403,11 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
     // Sent without waiting for the server's answer: the server takes the
     // events in order, and what needs its state (key states, mapping
     // changes) asks it and so waits for everything sent before. In a batch
-    // they are sent with the next ones.
-    if (batch_ == 0) {
+    // they go out a chunk at a time, so that the target has the first keys of
+    // a long text while the sender is still at the next ones.
+    if (batch_ == 0 || unsent_ >= ChunkEvents) {
         XFlush(display_);
+        unsent_ = 0;
     }
 }
 

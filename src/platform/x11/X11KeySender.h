@@ -82,8 +82,8 @@ public:
         return KeysDown(keys);
     }
     // In a batch the events wait in the connection's buffer until the batch
-    // ends, a wait or a question to the server comes, or the buffer is full:
-    // one write for many keys instead of one for each.
+    // ends, a wait or a question to the server comes, or a chunk of them is
+    // there: one write for many keys instead of one for each.
     void BeginBatch() override { ++batch_; }
     void EndBatch() override;
     void Flush() override;
@@ -154,6 +154,11 @@ private:
     std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
     int batch_ = 0;
+    // Key events of a batch written out together at most: small enough that
+    // the first keys of a long text arrive at once (the connection's buffer
+    // holds some 450), large enough that a write carries many.
+    static constexpr int ChunkEvents = 64;
+    int unsent_ = 0; // key events since the last write (roughly: waits write too)
     std::chrono::steady_clock::time_point lastRead_{};
 };
 
