@@ -255,6 +255,14 @@ TEST(PeerAbbreviationTest, NamesThatFitAndThoseThatCannotBeTyped) {
     }
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += part;
+    }
+    return out;
+}
+
 TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
     // An alias of a 1 MB text used by 100 matches: 100 MB of text from a small file.
     std::string textBomb = "big: &s \"" + std::string(1 << 20, 'x') + "\"\nmatches:\n";
@@ -301,31 +309,15 @@ TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
         {"deeply nested YAML", ImportFormat::Espanso, "a.yml",
          "matches: " + std::string(100000, '['), 0, "Line 1: "},
         {"deeply nested YAML blocks", ImportFormat::Espanso, "a.yml",
-         "matches:\n" +
-             [] {
-                 std::string s;
-                 for (int i = 0; i < 3000; ++i) {
-                     s += "- ";
-                 }
-                 return s + "x\n";
-             }(),
-         0, "Line 2: "},
+         "matches:\n" + Repeated("- ", 3000) + "x\n", 0, "Line 2: "},
         {"text alias bomb", ImportFormat::Espanso, "a.yml", textBomb, 32,
          "the texts of the file come to more than 32 MB"},
         {"billion laughs", ImportFormat::Espanso, "a.yml", laughs + "matches: *j\n", 0, ""},
         {"triggers alias bomb", ImportFormat::Espanso, "a.yml", triggersBomb, 3000 * 3000,
          "refers to its own parts more often"},
         {"countless tiny YAML values", ImportFormat::Espanso, "a.yml",
-         "matches: [" +
-             [] {
-                 std::string s;
-                 for (int i = 0; i < 300000; ++i) {
-                     s += "a,";
-                 }
-                 return s;
-             }() +
-             "a]\n",
-         0, "Line 1: the file has more than 200000 entries and values"},
+         "matches: [" + Repeated("a,", 300000) + "a]\n", 0,
+         "Line 1: the file has more than 200000 entries and values"},
         {"huge YAML", ImportFormat::Espanso, "a.yml",
          "matches:\n#" + std::string(17 << 20, 'x') + "\n", 0, "The file: it is larger than 16 MB"},
         {"truncated JSON", ImportFormat::Beeftext, "a.json",
@@ -335,16 +327,8 @@ TEST_F(PeerImport, DamagedTruncatedHugeAndHostileFiles) {
          "{\"combos\": [\n" + std::string(100000, '['), 0,
          "Line 2: the data is nested more than 32 levels deep"},
         {"countless tiny JSON values", ImportFormat::Beeftext, "a.json",
-         "{\"combos\": [\n" +
-             [] {
-                 std::string s;
-                 for (int i = 0; i < 300000; ++i) {
-                     s += "{},";
-                 }
-                 return s;
-             }() +
-             "{}]}",
-         0, "Line 2: the file has more than 500000 values"},
+         "{\"combos\": [\n" + Repeated("{},", 300000) + "{}]}", 0,
+         "Line 2: the file has more than 500000 values"},
         {"JSON not in UTF-8", ImportFormat::Beeftext, "a.json",
          "{\"combos\": [\n{\"keyword\": \"\xFF\", \"snippet\": \"b\"}]}", 0,
          "Line 2: the file is not UTF-8 text"},
