@@ -5,6 +5,7 @@
 #include "TPrefHelper.h"
 #include "config/RegHive.h"
 #include "config/StartupEntry.h"
+#include "platform/fake/ForwardingFileSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
 #include <gmock/gmock.h>
@@ -242,10 +243,10 @@ TEST_F(PrefHelperTest, RefusedCommandLinesChangeNothing) {
 // Root never reads the calling user's settings with root's rights: the read
 // happens inside the part run with the caller's rights, and a failure to take
 // them copies nothing.
-class ReadWatchFs : public platform::FileSystem {
+class ReadWatchFs : public fake::ForwardingFileSystem {
 public:
     // Forwards everything; notes reads of one file and whether they happened as the caller.
-    explicit ReadWatchFs(platform::FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
     std::string watched;
     bool asCaller = false;
     int readsAsRoot = 0, readsAsCaller = 0;
@@ -253,55 +254,17 @@ public:
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
                                          platform::FileError& error) override {
         Note(path);
-        return inner_.Open(path, mode, error);
-    }
-    std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
-                                           platform::FileError& error) override {
-        return inner_.Create(path, mode, error);
-    }
-    std::unique_ptr<platform::File> CreateNew(const std::string& path, platform::FileError& error,
-                                              platform::Readers readers) override {
-        return inner_.CreateNew(path, error, readers);
-    }
-    bool Exists(const std::string& path) override { return inner_.Exists(path); }
-    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
-    std::optional<std::int64_t> ModTime(const std::string& path) override {
-        return inner_.ModTime(path);
-    }
-    bool CreateDirectories(const std::string& path, platform::FileError& error) override {
-        return inner_.CreateDirectories(path, error);
-    }
-    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
-    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
-        return inner_.CreatePrivateFolder(path, error);
+        return ForwardingFileSystem::Open(path, mode, error);
     }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override {
         Note(from);
-        return inner_.CopyFile(from, to, failIfExists, error);
-    }
-    bool Remove(const std::string& path, platform::FileError& error) override {
-        return inner_.Remove(path, error);
-    }
-    bool Rename(const std::string& from, const std::string& to,
-                platform::FileError& error) override {
-        return inner_.Rename(from, to, error);
-    }
-    bool SyncFolder(const std::string& path, platform::FileError& error) override {
-        return inner_.SyncFolder(path, error);
+        return ForwardingFileSystem::CopyFile(from, to, failIfExists, error);
     }
     std::optional<std::string> ReadAll(const std::string& path,
                                        platform::FileError& error) override {
         Note(path);
-        return inner_.ReadAll(path, error);
-    }
-    bool WriteAllAtomic(const std::string& path, const std::string& bytes,
-                        platform::FileError& error, platform::Readers readers) override {
-        return inner_.WriteAllAtomic(path, bytes, error, readers);
-    }
-    std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
-                                                      platform::FileError& error) override {
-        return inner_.LockExclusive(path, error);
+        return ForwardingFileSystem::ReadAll(path, error);
     }
 
 private:
@@ -310,7 +273,6 @@ private:
             ++(asCaller ? readsAsCaller : readsAsRoot);
         }
     }
-    platform::FileSystem& inner_;
 };
 
 TEST_F(PrefHelperTest, UsersSettingsAreReadOnlyWithTheCallersRights) {
