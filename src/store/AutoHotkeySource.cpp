@@ -47,12 +47,6 @@ std::string_view StripComment(std::string_view s) {
     return s;
 }
 
-void AddOnce(std::vector<std::string>& notes, std::string note) {
-    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
-        notes.push_back(std::move(note));
-    }
-}
-
 } // namespace
 
 AutoHotkeySource::AutoHotkeySource(platform::FileSystem& files, const std::string& path,
@@ -121,7 +115,7 @@ std::string AutoHotkeySource::ReadContinuation(const std::string& openLine, long
         } else if (token == "`") {
             escapes = false;
         } else if (token != "%" && token != ",") {
-            AddOnce(notes, "continuation option '" + std::string(token) + "' not understood");
+            AddNoteOnce(notes, "continuation option '" + std::string(token) + "' not understood");
         }
     }
     const std::string where = "line " + std::to_string(openNumber);
@@ -226,13 +220,13 @@ bool AutoHotkeySource::Next(ImportItem& item) {
 
         const std::string text = AhkSendText(written, options.Raw, notes);
         for (std::string& note : options.NotCarriedOver()) {
-            AddOnce(notes, std::move(note));
+            AddNoteOnce(notes, std::move(note));
         }
         for (const std::string& letter : unknown) {
-            AddOnce(notes, "option '" + letter + "' not understood; left out");
+            AddNoteOnce(notes, "option '" + letter + "' not understood; left out");
         }
         if (!context_.empty()) {
-            AddOnce(notes, "made for some windows only (#If): imported for every window");
+            AddNoteOnce(notes, "made for some windows only (#If): imported for every window");
         }
         ImportItemSettings settings;
         if (options.CaseRule != 0) {
@@ -251,12 +245,8 @@ bool AutoHotkeySource::Next(ImportItem& item) {
             summary_.Skip(where, abbreviation, why);
             continue;
         }
-        bool lost = false;
         item = ImportItem();
-        item.Text = PeerTextToAnsi(text, lost);
-        if (lost) {
-            AddOnce(notes, "characters the code page lacks became '?'");
-        }
+        item.Text = PeerTextToAnsi(text, notes);
         budget_.Spend(item.Text.size(), where);
         item.Head.Name.Assign(*name);
         item.RichByText = false;

@@ -18,12 +18,6 @@ using nlohmann::json;
 
 namespace {
 
-void AddOnce(std::vector<std::string>& notes, std::string note) {
-    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
-        notes.push_back(std::move(note));
-    }
-}
-
 bool BoolOf(const json& object, const char* name, bool fallback) {
     const auto it = object.find(name);
     return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
@@ -82,10 +76,10 @@ std::string AutoKeyPhraseText(const std::string& phrase, std::vector<std::string
                 ours = DateCommandFromStrftime(*format);
             }
             if (!ours) {
-                AddOnce(notes, "date macro with no exact equivalent kept as text");
+                AddNoteOnce(notes, "date macro with no exact equivalent kept as text");
             }
         } else {
-            AddOnce(notes, "macro <" + std::string(word) + "> kept as text");
+            AddNoteOnce(notes, "macro <" + std::string(word) + "> kept as text");
         }
         out += ours.value_or("<" + std::string(inside) + ">");
     }
@@ -267,11 +261,7 @@ bool AutoKeySource::Next(ImportItem& item) {
             notes.push_back("text not in UTF-8: read in the program's code page");
         }
         const std::string text = AutoKeyPhraseText(phraseText, notes);
-        bool lost = false;
-        const std::string ansiText = PeerTextToAnsi(text, lost);
-        if (lost) {
-            notes.push_back("characters the code page lacks became '?'");
-        }
+        const std::string ansiText = PeerTextToAnsi(text, notes);
         for (const std::string& abbr : abbreviations) {
             std::string why;
             const std::optional<std::string> name = PeerAbbreviation(abbr, "abbreviation", why);

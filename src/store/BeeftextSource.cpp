@@ -27,12 +27,6 @@ std::string StringOf(const json& object, std::initializer_list<const char*> name
     return {};
 }
 
-void AddOnce(std::vector<std::string>& notes, std::string note) {
-    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
-        notes.push_back(std::move(note));
-    }
-}
-
 } // namespace
 
 std::string BeeftextSnippetText(const std::string& snippet, std::vector<std::string>& notes) {
@@ -61,9 +55,9 @@ std::string BeeftextSnippetText(const std::string& snippet, std::vector<std::str
             ours = "<IMSD:" + argument + ">";
         }
         if (!ours) {
-            AddOnce(notes, name == "dateTime"
-                               ? "date variable with no exact equivalent kept as text"
-                               : "variable #{" + name.substr(0, 24) + "} kept as text");
+            AddNoteOnce(notes, name == "dateTime"
+                                   ? "date variable with no exact equivalent kept as text"
+                                   : "variable #{" + name.substr(0, 24) + "} kept as text");
         }
         out += ours.value_or(whole);
     }
@@ -126,14 +120,14 @@ bool BeeftextSource::Next(ImportItem& item) {
         } else if (lowerRule.find("sensitive") != std::string::npos) {
             settings.CaseMode = 2;
         } else if (!lowerRule.empty() && lowerRule != "default") {
-            AddOnce(notes, "case sensitivity '" + caseRule.substr(0, 24) + "' not understood");
+            AddNoteOnce(notes, "case sensitivity '" + caseRule.substr(0, 24) + "' not understood");
         }
         const std::string matching = StringOf(combo, {"matchingMode"});
         const auto loose = combo.find("useLooseMatching");
         if (matching == "loose" ||
             (loose != combo.end() && loose->is_boolean() && loose->get<bool>())) {
-            AddOnce(notes, "loose matching (inside words): the global Solitary Usage setting "
-                           "decides here");
+            AddNoteOnce(notes, "loose matching (inside words): the global Solitary Usage setting "
+                               "decides here");
         }
         if (const auto enabled = combo.find("enabled");
             enabled != combo.end() && enabled->is_boolean() && !enabled->get<bool>()) {
@@ -146,12 +140,8 @@ bool BeeftextSource::Next(ImportItem& item) {
             summary_.Skip(where, keyword, why);
             continue;
         }
-        bool lost = false;
         item = ImportItem();
-        item.Text = PeerTextToAnsi(text, lost);
-        if (lost) {
-            AddOnce(notes, "characters the code page lacks became '?'");
-        }
+        item.Text = PeerTextToAnsi(text, notes);
         item.Head.Name.Assign(*name);
         item.RichByText = false;
         item.Settings = settings;

@@ -342,17 +342,14 @@ bool EspansoSource::Next(ImportItem& item) {
                 }
             }
 
-            bool lost = false;
-            const std::string ansiText = PeerTextToAnsi(text, lost);
-            if (lost) {
-                changes.push_back("characters the code page lacks became '?'");
-            }
+            const std::string ansiText = PeerTextToAnsi(text, changes);
             for (const std::string& trigger : triggers) {
                 p.Visit(1, where);
-                std::string why;
-                const std::optional<std::string> name = PeerAbbreviation(trigger, "trigger", why);
+                std::string refused;
+                const std::optional<std::string> name =
+                    PeerAbbreviation(trigger, "trigger", refused);
                 if (!name) {
-                    summary_.Skip(where, trigger, why);
+                    summary_.Skip(where, trigger, refused);
                     continue;
                 }
                 p.budget.Spend(ansiText.size(), where);

@@ -91,6 +91,21 @@ std::string PeerTextToAnsi(std::string_view utf8, bool& lost) {
     return out;
 }
 
+std::string PeerTextToAnsi(std::string_view utf8, std::vector<std::string>& notes) {
+    bool lost = false;
+    std::string ansi = PeerTextToAnsi(utf8, lost);
+    if (lost) {
+        AddNoteOnce(notes, "characters the code page lacks became '?'");
+    }
+    return ansi;
+}
+
+void AddNoteOnce(std::vector<std::string>& notes, std::string note) {
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
+        notes.push_back(std::move(note));
+    }
+}
+
 bool IsTypableName(std::string_view ansi) {
     return !ansi.empty() && std::none_of(ansi.begin(), ansi.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 || c == '\x7f';

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlets::store {
 
@@ -35,8 +36,14 @@ long long LineOfOffset(std::string_view text, std::size_t offset);
 // after a carriage return made a CR LF.
 std::string PeerTextToAnsi(std::string_view utf8, bool& lost);
 
+// The same, noting in notes (once) that characters became '?'.
+std::string PeerTextToAnsi(std::string_view utf8, std::vector<std::string>& notes);
+
 // The same for a name: no line breaks to mend.
 std::string PeerNameToAnsi(std::string_view utf8, bool& lost);
+
+// Adds note to notes unless it is there already.
+void AddNoteOnce(std::vector<std::string>& notes, std::string note);
 
 // Whether a name can be typed as an abbreviation: not empty, no control characters.
 bool IsTypableName(std::string_view ansi);
