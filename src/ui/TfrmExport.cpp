@@ -2,7 +2,6 @@
 
 #include "DialogSupport.h"
 #include "THelp.h"
-#include "TWaitCursor.h"
 #include "TransferList.h"
 
 #include "common/TCatRec.h"
@@ -56,10 +55,7 @@ void TfrmExport::UpdateButtons() {
 }
 
 void TfrmExport::SelectAll() {
-    const TWaitCursor wait;
-    transfer_->Status()->setText(QStringLiteral("Selecting, please wait ..."));
-    list_->selectAll();
-    transfer_->Status()->clear();
+    SelectAllTransferRows(list_, transfer_->Status());
     UpdateButtons();
 }
 

@@ -91,10 +91,7 @@ bool TfrmImport::LoadFile(const std::string& source) {
 }
 
 void TfrmImport::SelectAll() {
-    const TWaitCursor wait;
-    transfer_->Status()->setText(QStringLiteral("Selecting, please wait ..."));
-    list_->selectAll();
-    transfer_->Status()->clear();
+    SelectAllTransferRows(list_, transfer_->Status());
     UpdateButtons();
 }
 

@@ -1,5 +1,6 @@
 #include "TransferList.h"
 
+#include "TWaitCursor.h"
 #include "TavletRowText.h"
 
 #include "common/TCodePage.h"
@@ -51,6 +52,13 @@ std::vector<int> SelectedTransferRows(const QTreeWidget* list) {
         }
     }
     return rows;
+}
+
+void SelectAllTransferRows(QTreeWidget* list, QLabel* status) {
+    const TWaitCursor wait;
+    status->setText(QStringLiteral("Selecting, please wait ..."));
+    list->selectAll();
+    status->clear();
 }
 
 } // namespace tavlets::ui
