@@ -272,8 +272,9 @@ TEST_F(EditorTest, MenusAndToolbarFollowTheirOrderAndEveryCommandIsEnabled) {
                          "File... | &Print... | E&xit",
                          "&Edit: &Undo | Cu&t &Copy &Paste &Delete | &Find... Find &Again... "
                          "Search and &Replace... | Select &All",
-                         "&Misc: &Options | &Misc Key &Symbols &Date/Time | Spell &Check I&nclude "
-                         "Words... E&xclude Words... D&elay &Wait for Keypress",
+                         "&Misc: &Options | &Misc Key &Symbols &Date/Time | Spell &Check Check "
+                         "Spelling As You &Type I&nclude Words... E&xclude Words... D&elay &Wait "
+                         "for Keypress",
                          "&Help: &Help"}));
     std::string toolbar;
     for (QAction* a : e.MainToolbar->actions()) {
