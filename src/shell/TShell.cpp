@@ -239,8 +239,7 @@ namespace tavlets::shell {
 
 void TShell::ShowHint(const engine::THint& hint) {
     if (!hint_) {
-        hint_ = new THintWindow;
-        hint_->setAttribute(Qt::WA_DeleteOnClose);
+        hint_ = std::make_unique<THintWindow>();
     }
     const TCodePage& cp = AnsiCodePage();
     const std::string& text = hint.text; // the engine gives rich text as plain text
@@ -250,8 +249,12 @@ void TShell::ShowHint(const engine::THint& hint) {
 
 void TShell::CloseHint() {
     if (hint_) {
-        hint_->close();
+        hint_->hide();
     }
+}
+
+THintWindow* TShell::Hint() const {
+    return hint_ && hint_->isVisible() ? hint_.get() : nullptr;
 }
 
 } // namespace tavlets::shell

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace tavlets::shell {
 
@@ -81,7 +82,7 @@ public:
     void ShowHint(const engine::THint& hint) override;
     void CloseHint() override;
     // The hint window while it shows (tests look at it).
-    THintWindow* Hint() const { return hint_; }
+    THintWindow* Hint() const;
 
 signals:
     void TerminateRequested();
@@ -107,7 +108,9 @@ private:
     QAction* suspendAction_ = nullptr;
     bool playbackRunning_ = false;
     bool activating_ = false;
-    QPointer<THintWindow> hint_;
+    // Made at the first hint and kept, hidden between hints: one is shown
+    // for every abbreviation typed in suffix mode.
+    std::unique_ptr<THintWindow> hint_;
     HotKeyRegistrar hotKeys_;
     std::function<bool()> keepShown_;
 };

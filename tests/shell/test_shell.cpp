@@ -171,8 +171,14 @@ TEST_F(Shell, SuffixModeShowsTheHintUntilTheNextCharacter) {
     EXPECT_EQ(shell_.Hint()->ShownText(), QStringLiteral("Hi"));
     EXPECT_EQ(shell_.Hint()->windowTitle(), QStringLiteral("Tavlets Hint"));
     Type("x");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shell_.Hint(), nullptr);
+
+    // The next hint shows the next abbreviation.
+    Type(" si");
+    EXPECT_EQ(shell_.Hint(), nullptr);
+    Type("g");
+    ASSERT_NE(shell_.Hint(), nullptr);
+    EXPECT_EQ(shell_.Hint()->ShownName(), QStringLiteral("sig"));
 }
 
 TEST_F(Shell, TheSuspendHotKeyIsGrabbedFromTheSettings) {
