@@ -3,6 +3,7 @@
 #include "ConfigTypes.h"
 #include "RegHive.h"
 #include "common/CallTrail.h"
+#include "common/HexText.h"
 #include "common/TCodePage.h"
 
 #include <cstring>
@@ -117,30 +118,11 @@ int IniPrefStore::ReadBinary(const std::string& group, const std::string& name, 
     if (!text) {
         return 0;
     }
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    };
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < text->size(); i += 2) {
-        const int hi = digit((*text)[i]);
-        const int lo = digit((*text)[i + 1]);
-        if (hi < 0 || lo < 0) {
-            throw std::runtime_error("The value '" + name + "' is not hexadecimal data");
-        }
-        bytes.push_back(static_cast<char>(hi * 16 + lo));
-    }
-    if (text->size() % 2 != 0) {
+    const std::optional<std::string> decoded = BytesOfHex(*text);
+    if (!decoded) {
         throw std::runtime_error("The value '" + name + "' is not hexadecimal data");
     }
+    const std::string& bytes = *decoded;
     if (bytes.size() > std::size_t(std::max(bufferSize, 0))) {
         throw std::runtime_error("Buffer overflow: GetPrefBinary_File");
     }
@@ -152,14 +134,9 @@ int IniPrefStore::ReadBinary(const std::string& group, const std::string& name, 
 
 void IniPrefStore::WriteBinary(const std::string& group, const std::string& name, int length,
                                const void* buffer) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    for (int i = 0; i < length; ++i) {
-        text.push_back(kHex[bytes[i] >> 4]);
-        text.push_back(kHex[bytes[i] & 15]);
-    }
-    file_.Write(Section(group), name, text);
+    const std::string_view bytes(static_cast<const char*>(buffer),
+                                 static_cast<std::size_t>(std::max(length, 0)));
+    file_.Write(Section(group), name, HexText(bytes));
 }
 
 void IniPrefStore::ValueNames(const std::string&, const std::string& subGroup,

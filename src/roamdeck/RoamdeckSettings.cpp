@@ -1,8 +1,10 @@
 #include "RoamdeckSettings.h"
 
+#include "common/HexText.h"
 #include "config/IniFile.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -101,29 +103,16 @@ void RoamdeckSettings::SetPlacement(const std::string& valueName, const config::
 std::string RoamdeckSettings::ToHex(const config::TFormPosRec& rec) {
     unsigned char bytes[config::TFormPosRec::kSize];
     rec.ToBytes(bytes);
-    static const char* const kDigits = "0123456789ABCDEF";
-    std::string text;
-    for (const unsigned char b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
-    }
-    return text;
+    return HexText(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 std::optional<config::TFormPosRec> RoamdeckSettings::FromHex(const std::string& text) {
-    if (text.size() != 2 * config::TFormPosRec::kSize) {
+    const std::optional<std::string> decoded = BytesOfHex(text);
+    if (!decoded || decoded->size() != config::TFormPosRec::kSize) {
         return std::nullopt;
     }
     unsigned char bytes[config::TFormPosRec::kSize];
-    for (int i = 0; i < config::TFormPosRec::kSize; ++i) {
-        unsigned value = 0;
-        const char* at = text.data() + 2 * i;
-        const auto [end, error] = std::from_chars(at, at + 2, value, 16);
-        if (error != std::errc() || end != at + 2) {
-            return std::nullopt;
-        }
-        bytes[i] = static_cast<unsigned char>(value);
-    }
+    std::copy(decoded->begin(), decoded->end(), bytes);
     return config::TFormPosRec::FromBytes(bytes);
 }
 
