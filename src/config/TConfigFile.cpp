@@ -3,7 +3,7 @@
 #include "RegHive.h"
 #include "RegText.h"
 #include "SettingsCatalogue.h"
-#include "common/HexDigit.h"
+#include "common/HexText.h"
 #include "common/TCodePage.h"
 
 #include <libxml/parser.h>
@@ -279,26 +279,11 @@ std::int32_t DecimalOrZero(const std::string& text) {
 
 // The bytes of a binary value's text; nothing when it does not decode.
 std::optional<std::string> DecodeBinary(const std::string& text) {
-    std::string compact;
-    for (char c : text) {
-        if (c != ' ') {
-            compact += c;
-        }
-    }
-    const std::size_t count = (compact.size() + 1) / 2;
-    std::string digits;
-    for (char c : compact) {
-        if (HexDigit(c) >= 0) {
-            digits += c;
-        }
-    }
-    if (digits.size() % 2 != 0 || digits.size() / 2 != count ||
-        count > std::size_t(TConfigFile::kBinaryBufferSize)) {
+    std::string compact = text;
+    std::erase(compact, ' ');
+    std::optional<std::string> bytes = BytesOfHex(compact);
+    if (!bytes || bytes->size() > std::size_t(TConfigFile::kBinaryBufferSize)) {
         return std::nullopt;
-    }
-    std::string bytes;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        bytes += char(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1]));
     }
     return bytes;
 }
