@@ -20,12 +20,19 @@ protected:
     ImportResult Run(ImportFormat format, const std::string& source, int policy = dpDuplicate) {
         return TTextImport(db_, prompt_, defaults_).Import(target_, format, source, policy);
     }
-    // The one tavlet an AutoHotkey script of one hotstring gives.
+    // The one tavlet, named "a", that an AutoHotkey script of one hotstring
+    // gives, imported into a new target file.
     TMemRec OneHotstring(const std::string& script, ImportResult& r) {
+        std::filesystem::remove(target_);
+        db_.CloseTavletFile(target_);
+        target_ = OpenNew("target.tvx");
         r = Run(ImportFormat::AutoHotkey, Source("s.ahk", script));
+        EXPECT_FALSE(r.failed) << r.error;
         const std::vector<TMemRec> rows = Reload(target_);
         EXPECT_EQ(rows.size(), 1u) << script;
-        return rows.empty() ? TMemRec() : rows.front();
+        const TMemRec t = rows.empty() ? TMemRec() : rows.front();
+        EXPECT_EQ(t.Name.Str(), "a");
+        return t;
     }
     std::string LastError() const {
         for (auto it = prompt_.Asked().rbegin(); it != prompt_.Asked().rend(); ++it) {
@@ -67,13 +74,8 @@ TEST_F(PeerImport, HotstringOptionsBecomeTheTavletsOwnSettingsOrAreNoted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::filesystem::remove(target_);
-        db_.CloseTavletFile(target_);
-        target_ = OpenNew("target.tvx");
         ImportResult r;
         const TMemRec t = OneHotstring(c.script, r);
-        EXPECT_FALSE(r.failed) << r.error;
-        EXPECT_EQ(t.Name.Str(), "a");
         EXPECT_EQ(t.UseGlobal, c.useGlobal);
         EXPECT_EQ(t.CaseMode, c.caseMode);
         EXPECT_EQ(t.NoRemove, c.noRemove);
@@ -117,13 +119,8 @@ TEST_F(PeerImport, HotstringTextsBecomeOurTextsAndCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::filesystem::remove(target_);
-        db_.CloseTavletFile(target_);
-        target_ = OpenNew("target.tvx");
         ImportResult r;
         const TMemRec t = OneHotstring(c.script, r);
-        EXPECT_FALSE(r.failed) << r.error;
-        EXPECT_EQ(t.Name.Str(), "a");
         EXPECT_EQ(std::string(t.Replacement()), c.text);
         EXPECT_EQ(t.RichText, 0);
         const std::string notes = r.summary.Describe();
