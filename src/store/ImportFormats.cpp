@@ -95,7 +95,8 @@ std::optional<ImportFormat> GuessImportFormat(platform::FileSystem& files,
             stream.Read(head, 11);
             return head == "<ITEM NAME>" ? ImportFormat::Tagged : ImportFormat::Ascii;
         } catch (const platform::FileIOError&) {
-            return std::nullopt;
+            // Text all the same: its reader then says why it cannot be read.
+            return ImportFormat::Ascii;
         }
     }
     return std::nullopt;

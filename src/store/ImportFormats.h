@@ -39,8 +39,8 @@ bool IsPeerFormat(ImportFormat format);
 // The format a source is in where its kind tells without doubt: a folder is
 // an AutoKey folder; ".yml" and ".yaml" espanso, ".ahk" AutoHotkey, ".json"
 // Beeftext, ".csv" CSV, ".acl" AutoCorrect, and ".txt" tagged text when it
-// begins with "<ITEM NAME>", ASCII-delimited otherwise. Nothing for any
-// other name, or a ".txt" file that cannot be read.
+// begins with "<ITEM NAME>", ASCII-delimited otherwise (also when it cannot
+// be read, so that its reader tells why). Nothing for any other name.
 std::optional<ImportFormat> GuessImportFormat(platform::FileSystem& files, const std::string& path);
 
 // The reader of the source at path in format. The tagged text reader takes

@@ -425,7 +425,7 @@ TEST_F(PeerImport, TheFormatOfASourceFollowsItsNameOrKind) {
         {"list.acl", ImportFormat::AutoCorrect},
         {"tagged.txt", ImportFormat::Tagged},
         {"plain.TXT", ImportFormat::Ascii},
-        {"missing.txt", std::nullopt},
+        {"missing.txt", ImportFormat::Ascii}, // so that the read error is told
         {"other.doc", std::nullopt},
         {"no-extension", std::nullopt},
         {"dotted.folder/name", std::nullopt},
