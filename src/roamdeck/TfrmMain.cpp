@@ -133,8 +133,10 @@ TfrmMain::TfrmMain(TRoamdeckContext context, QWidget* parent)
         tmrRunningProgs->setInterval(1000);
         try {
             UpdateRunningPrograms();
-        } catch (const std::exception&) {
-            // Nothing a user could mend from here: the menu ends.
+        } catch (const std::exception& e) {
+            // Nothing a user could mend from here: the menu ends, saying why
+            // where the desktop keeps a program's messages.
+            qWarning("Roamdeck ends: the running programs could not be checked: %s", e.what());
             tmrRunningProgs->stop();
             close();
         }
