@@ -133,8 +133,8 @@ public:
     // Spell Check over the replacement box, and the word lists it uses.
     void RunSpellCheck();
     void RunWordList(bool include);
-    // Underlines unknown words while typing ("Spell As You Type"); off when
-    // the dictionary cannot be opened.
+    // Underlines unknown words while typing ("Spell As You Type"), with the
+    // word lists as they are now; off when the dictionary cannot be opened.
     void SetSpellAsYouType(bool on);
     bool SpellAsYouType() const { return underline_ != nullptr; }
     void RunWaitForKeypress();

@@ -100,7 +100,6 @@ void TfrmEditor::RunSpellCheck() {
     }
     // Words just added to a list are no longer underlined.
     if (underline_ != nullptr) {
-        SetSpellAsYouType(false);
         SetSpellAsYouType(true);
     }
 }
