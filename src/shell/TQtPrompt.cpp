@@ -1,5 +1,7 @@
 #include "TQtPrompt.h"
 
+#include "PromptMessageBox.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
@@ -51,52 +53,12 @@ PromptAnswer TQtPrompt::Ask(const std::string& caption, const std::string& text,
     if (icon == PromptIcon::Error) {
         lastErrorCaption_ = caption;
     }
+    // No parent: the box comes to the front even while another program has it.
     QMessageBox box;
-    box.setWindowTitle(Q(caption));
-    box.setText(Q(text));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    switch (icon) {
-    case PromptIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case PromptIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case PromptIcon::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case PromptIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case PromptIcon::None:
-        break;
-    }
-    switch (buttons) {
-    case PromptButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case PromptButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case PromptButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case PromptButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
     box.raise();
     box.activateWindow();
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return PromptAnswer::Ok;
-    case QMessageBox::Yes:
-        return PromptAnswer::Yes;
-    case QMessageBox::No:
-        return PromptAnswer::No;
-    default:
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-    }
+    return AskInMessageBox(box, caption, text, buttons, icon);
 }
 
 std::optional<std::string> TQtPrompt::ChooseFile(const FileChoice& choice) {

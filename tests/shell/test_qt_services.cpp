@@ -1,3 +1,4 @@
+#include "shell/PromptMessageBox.h"
 #include "shell/QtClipboard.h"
 #include "shell/THintPlacement.h"
 #include "shell/TQtPrompt.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -130,6 +133,84 @@ TEST(QtPrompt, FileFiltersBecomeQtFilters) {
               QStringLiteral("Tavlet Files (*.tvx);;All Files (*.*)"));
     EXPECT_EQ(QtFileFilter("Text Files|*.txt;*.csv"), QStringLiteral("Text Files (*.txt *.csv)"));
     EXPECT_EQ(QtFileFilter(""), QString());
+}
+
+// The core's message box: what it shows for each set of buttons and icon, and
+// the answer for the button clicked or for a box closed without one.
+TEST(QtPrompt, MessageBoxShowsTheButtonsAndGivesTheAnswer) {
+    using tavlets::PromptAnswer;
+    using tavlets::PromptButtons;
+    using tavlets::PromptIcon;
+    constexpr QMessageBox::StandardButton kClose = QMessageBox::NoButton;
+    struct Case {
+        PromptButtons buttons;
+        PromptIcon icon;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::Icon shownIcon;
+        QMessageBox::StandardButton click; // kClose: closed without an answer
+        PromptAnswer answer;
+    };
+    const Case cases[] = {
+        {PromptButtons::Ok, PromptIcon::Error, QMessageBox::Ok, QMessageBox::Critical,
+         QMessageBox::Ok, PromptAnswer::Ok},
+        {PromptButtons::Ok, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Information,
+         kClose, PromptAnswer::Ok},
+        {PromptButtons::OkCancel, PromptIcon::Warning, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Warning, QMessageBox::Cancel, PromptAnswer::Cancel},
+        {PromptButtons::OkCancel, PromptIcon::None, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::NoIcon, QMessageBox::Ok, PromptAnswer::Ok},
+        {PromptButtons::YesNo, PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Question, QMessageBox::Yes, PromptAnswer::Yes},
+        {PromptButtons::YesNo, PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Question, kClose, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptIcon::Warning,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
+         QMessageBox::No, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptIcon::Warning,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning, kClose,
+         PromptAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << int(c.buttons) << ", click " << c.click);
+        QString title, text;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&, click = c.click] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            shown = box->standardButtons();
+            shownIcon = box->icon();
+            if (click == kClose) {
+                box->reject();
+            } else {
+                box->button(click)->click();
+            }
+        });
+        QMessageBox box;
+        EXPECT_EQ(AskInMessageBox(box, "Caf\xC3\xA9 caption", "The text", c.buttons, c.icon),
+                  c.answer);
+        EXPECT_EQ(title, QString::fromUtf8("Café caption"));
+        EXPECT_EQ(text, QStringLiteral("The text"));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(shownIcon, c.shownIcon);
+    }
+}
+
+// The main program's boxes stay in front and keep the caption of the last error.
+TEST(QtPrompt, ErrorBoxesStayInFrontAndTheirCaptionIsKept) {
+    TQtPrompt prompt;
+    bool onTop = false;
+    QTimer::singleShot(0, [&onTop] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompt.ShowError("Save Tavlet File", "The disk is full.");
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(prompt.LastErrorCaption(), "Save Tavlet File");
 }
 
 // The duplicate question as a dialog: the message, the options with the preset
