@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tavlets::platform;
@@ -115,6 +120,54 @@ TEST_F(PosixFiles, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     }
     EXPECT_EQ(entries, 2); // data.tvx and Tavlets.ini
     EXPECT_FALSE(files_.WriteAllAtomic((dir_ / "no" / "such.ini").string(), "x", error));
+}
+
+namespace {
+
+// Runs check in a child process and says whether it returned true within the
+// time: a read that waits for a pipe's writer or eats a device without end
+// never returns.
+bool ReturnsTrueInTime(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return false;
+}
+
+} // namespace
+
+TEST_F(PosixFiles, APipeOrADeviceWhereAFileIsExpectedIsRefusedAtOnce) {
+    const std::string fifo = (dir_ / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = (dir_ / "zero.tvx").string();
+    fs::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {fifo, zero, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(ReturnsTrueInTime([&] {
+            PosixFileSystem files;
+            FileError read, open, create;
+            const bool refused = !files.ReadAll(path, read) && !files.Open(path, 0x40, open) &&
+                                 !files.Create(path, 0x12, create);
+            return refused && read.code == EINVAL && open.code == EINVAL && create.code == EINVAL &&
+                   read.message.find("not a file") != std::string::npos;
+        }));
+    }
+    // A folder and a link to a file are still what they were.
+    FileError error;
+    EXPECT_FALSE(files_.ReadAll(dir_.string(), error));
+    EXPECT_EQ(error.code, EISDIR);
+    fs::create_symlink(path_, dir_ / "link.tvx");
+    EXPECT_EQ(files_.ReadAll((dir_ / "link.tvx").string(), error).value_or(""), "content");
 }
 
 TEST_F(PosixFiles, FailingFileSystemFailsTheNthOperationAndCountsWrites) {

@@ -30,6 +30,36 @@ FileError ErrorOf(int code) {
     return {code, SystemErrorText(code)};
 }
 
+// Opens path without waiting for a writer when it is a FIFO, and keeps the
+// descriptor only for a file or a folder (whose reads then fail on their own):
+// a pipe, a socket or a device put where a file is expected would hang the
+// program or feed it without end. -1 with error otherwise.
+int OpenFileOnly(const std::string& path, int flags, mode_t createMode, FileError& error) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, createMode);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = ErrorOf(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error = {EINVAL, "It is a pipe, a socket or a device, not a file."};
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = ErrorOf(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class PosixFile : public File {
 public:
     explicit PosixFile(int fd) : fd_(fd) {}
@@ -111,9 +141,8 @@ std::unique_ptr<File> OpenWithShareMode(const std::string& path, int flags, unsi
                                         bool truncate, FileError& error) {
     const unsigned access = mode & 0x3;
     int accessFlags = access == fm::OpenRead ? O_RDONLY : O_RDWR;
-    const int fd = ::open(path.c_str(), accessFlags | flags | O_CLOEXEC, 0666);
+    const int fd = OpenFileOnly(path, accessFlags | flags, 0666, error);
     if (fd < 0) {
-        error = ErrorOf(errno);
         return nullptr;
     }
     const int lockError = AcquireShareModeLocks(fd, mode);
@@ -326,9 +355,8 @@ bool PosixFileSystem::SyncFolder(const std::string& path, FileError& error) {
 }
 
 std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, FileError& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenFileOnly(path, O_RDONLY, 0, error);
     if (fd < 0) {
-        error = ErrorOf(errno);
         return std::nullopt;
     }
     std::string bytes;
