@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "config/TConfigBase.h"
 #include "platform/fake/FakeSystem.h"
+#include "platform/fake/ForwardingFileSystem.h"
 #include "platform/fake/ScriptedPrompt.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -15,9 +16,9 @@ namespace tavlets::testing {
 
 // Forwards to the real file system but refuses, as for a user without the
 // right, every change inside one folder.
-class ReadOnlyFolderFs : public platform::FileSystem {
+class ReadOnlyFolderFs : public fake::ForwardingFileSystem {
 public:
-    explicit ReadOnlyFolderFs(platform::FileSystem& inner) : inner_(inner) {}
+    explicit ReadOnlyFolderFs(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
     std::string readOnlyFolder; // with a trailing "/"; empty: nothing refused
 
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
@@ -25,61 +26,52 @@ public:
         if ((mode & 3) != platform::fm::OpenRead && Refused(path, error)) {
             return nullptr;
         }
-        return inner_.Open(path, mode, error);
+        return Inner().Open(path, mode, error);
     }
     std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
                                            platform::FileError& error) override {
-        return Refused(path, error) ? nullptr : inner_.Create(path, mode, error);
+        return Refused(path, error) ? nullptr : Inner().Create(path, mode, error);
     }
     std::unique_ptr<platform::File>
     CreateNew(const std::string& path, platform::FileError& error,
               platform::Readers readers = platform::Readers::Usual) override {
-        return Refused(path, error) ? nullptr : inner_.CreateNew(path, error, readers);
+        return Refused(path, error) ? nullptr : Inner().CreateNew(path, error, readers);
     }
-    bool Exists(const std::string& path) override { return inner_.Exists(path); }
-    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
-    std::optional<std::int64_t> ModTime(const std::string& path) override {
-        return inner_.ModTime(path);
+    bool SetModTime(const std::string& path, std::int64_t time,
+                    platform::FileError& error) override {
+        return !Refused(path, error) && Inner().SetModTime(path, time, error);
     }
     bool CreateDirectories(const std::string& path, platform::FileError& error) override {
-        if (inner_.IsDirectory(path)) {
+        if (Inner().IsDirectory(path)) {
             return true;
         }
-        return !Refused(path + "/", error) && inner_.CreateDirectories(path, error);
+        return !Refused(path + "/", error) && Inner().CreateDirectories(path, error);
     }
-    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
     bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
-        if (inner_.IsDirectory(path)) {
-            return inner_.CreatePrivateFolder(path, error);
+        if (Inner().IsDirectory(path)) {
+            return Inner().CreatePrivateFolder(path, error);
         }
-        return !Refused(path + "/", error) && inner_.CreatePrivateFolder(path, error);
+        return !Refused(path + "/", error) && Inner().CreatePrivateFolder(path, error);
     }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override {
-        return !Refused(to, error) && inner_.CopyFile(from, to, failIfExists, error);
+        return !Refused(to, error) && Inner().CopyFile(from, to, failIfExists, error);
     }
     bool Remove(const std::string& path, platform::FileError& error) override {
-        return !Refused(path, error) && inner_.Remove(path, error);
+        return !Refused(path, error) && Inner().Remove(path, error);
     }
     bool Rename(const std::string& from, const std::string& to,
                 platform::FileError& error) override {
-        return !Refused(to, error) && inner_.Rename(from, to, error);
-    }
-    bool SyncFolder(const std::string& path, platform::FileError& error) override {
-        return inner_.SyncFolder(path, error);
-    }
-    std::optional<std::string> ReadAll(const std::string& path,
-                                       platform::FileError& error) override {
-        return inner_.ReadAll(path, error);
+        return !Refused(from, error) && !Refused(to, error) && Inner().Rename(from, to, error);
     }
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,
                         platform::FileError& error,
                         platform::Readers readers = platform::Readers::Usual) override {
-        return !Refused(path, error) && inner_.WriteAllAtomic(path, bytes, error, readers);
+        return !Refused(path, error) && Inner().WriteAllAtomic(path, bytes, error, readers);
     }
     std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
                                                       platform::FileError& error) override {
-        return Refused(path, error) ? nullptr : inner_.LockExclusive(path, error);
+        return Refused(path, error) ? nullptr : Inner().LockExclusive(path, error);
     }
 
 private:
@@ -90,7 +82,6 @@ private:
         error = {EACCES, "Permission denied"};
         return true;
     }
-    platform::FileSystem& inner_;
 };
 
 class ConfigFixture : public ::testing::Test {

@@ -95,7 +95,7 @@ std::unique_ptr<File> FailingFileSystem::Open(const std::string& path, unsigned 
     if (StepFails(error)) {
         return nullptr;
     }
-    auto file = inner_.Open(path, mode, error);
+    auto file = Inner().Open(path, mode, error);
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
@@ -104,7 +104,7 @@ std::unique_ptr<File> FailingFileSystem::Create(const std::string& path, unsigne
     if (StepFails(error)) {
         return nullptr;
     }
-    auto file = inner_.Create(path, mode, error);
+    auto file = Inner().Create(path, mode, error);
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
@@ -113,40 +113,40 @@ std::unique_ptr<File> FailingFileSystem::CreateNew(const std::string& path, File
     if (StepFails(error)) {
         return nullptr;
     }
-    auto file = inner_.CreateNew(path, error, readers);
+    auto file = Inner().CreateNew(path, error, readers);
     return file ? std::make_unique<FailingFile>(*this, path, std::move(file)) : nullptr;
 }
 
 bool FailingFileSystem::CreateDirectories(const std::string& path, FileError& error) {
-    return !StepFails(error) && inner_.CreateDirectories(path, error);
+    return !StepFails(error) && Inner().CreateDirectories(path, error);
 }
 
 bool FailingFileSystem::CreatePrivateFolder(const std::string& path, FileError& error) {
-    return !StepFails(error) && inner_.CreatePrivateFolder(path, error);
+    return !StepFails(error) && Inner().CreatePrivateFolder(path, error);
 }
 
 bool FailingFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                                  FileError& error) {
-    return !StepFails(error) && inner_.CopyFile(from, to, failIfExists, error);
+    return !StepFails(error) && Inner().CopyFile(from, to, failIfExists, error);
 }
 
 bool FailingFileSystem::Remove(const std::string& path, FileError& error) {
-    return !StepFails(error) && inner_.Remove(path, error);
+    return !StepFails(error) && Inner().Remove(path, error);
 }
 
 bool FailingFileSystem::Rename(const std::string& from, const std::string& to, FileError& error) {
-    return !StepFails(error) && inner_.Rename(from, to, error);
+    return !StepFails(error) && Inner().Rename(from, to, error);
 }
 
 bool FailingFileSystem::SyncFolder(const std::string& path, FileError& error) {
-    return !StepFails(error) && inner_.SyncFolder(path, error);
+    return !StepFails(error) && Inner().SyncFolder(path, error);
 }
 
 std::optional<std::string> FailingFileSystem::ReadAll(const std::string& path, FileError& error) {
     if (StepFails(error)) {
         return std::nullopt;
     }
-    return inner_.ReadAll(path, error);
+    return Inner().ReadAll(path, error);
 }
 
 bool FailingFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
@@ -154,7 +154,7 @@ bool FailingFileSystem::WriteAllAtomic(const std::string& path, const std::strin
     if (StepFails(error)) {
         return false;
     }
-    const bool ok = inner_.WriteAllAtomic(path, bytes, error, readers);
+    const bool ok = Inner().WriteAllAtomic(path, bytes, error, readers);
     if (ok) {
         RecordWrite(path, 0, bytes.size());
     }
@@ -166,7 +166,7 @@ std::unique_ptr<platform::FileLock> FailingFileSystem::LockExclusive(const std::
     if (StepFails(error)) {
         return nullptr;
     }
-    return inner_.LockExclusive(path, error);
+    return Inner().LockExclusive(path, error);
 }
 
 } // namespace tavlets::fake

@@ -3,7 +3,7 @@
 // one after it, like a pulled drive) with an I/O error, and that counts the
 // bytes written through it.
 
-#include "platform/FileSystem.h"
+#include "ForwardingFileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -17,9 +17,9 @@ struct WriteRecord {
     std::size_t length;
 };
 
-class FailingFileSystem : public platform::FileSystem {
+class FailingFileSystem : public ForwardingFileSystem {
 public:
-    explicit FailingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+    explicit FailingFileSystem(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
 
     // Operation number n (1-based, counted from now) fails; with sticky, all later ones too.
     void FailAt(int n, bool sticky = false);
@@ -46,20 +46,14 @@ public:
                                          platform::FileError& error) override;
     std::unique_ptr<platform::File> Create(const std::string& path, unsigned mode,
                                            platform::FileError& error) override;
-    bool Exists(const std::string& path) override { return inner_.Exists(path); }
     std::unique_ptr<platform::File>
     CreateNew(const std::string& path, platform::FileError& error,
               platform::Readers readers = platform::Readers::Usual) override;
-    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
-    std::optional<std::int64_t> ModTime(const std::string& path) override {
-        return inner_.ModTime(path);
-    }
     bool SetModTime(const std::string& path, std::int64_t time,
                     platform::FileError& error) override {
-        return !StepFails(error) && inner_.SetModTime(path, time, error);
+        return !StepFails(error) && Inner().SetModTime(path, time, error);
     }
     bool CreateDirectories(const std::string& path, platform::FileError& error) override;
-    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
     bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override;
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override;
@@ -80,7 +74,6 @@ public:
     }
 
 private:
-    platform::FileSystem& inner_;
     int operations_ = 0;
     int failAt_ = -1;
     bool sticky_ = false;

@@ -1,7 +1,6 @@
 #include "RecordingFileSystem.h"
 
 #include <algorithm>
-#include <set>
 
 namespace tavlets::fake {
 
@@ -28,16 +27,16 @@ public:
     void WriteAt(std::uint64_t offset, const void* buffer, std::size_t n) override {
         inner_->WriteAt(offset, buffer, n);
         owner_.Record(
-            {FileOp::Write, path_, offset, std::string(static_cast<const char*>(buffer), n)});
+            {FileOp::Write, path_, offset, std::string(static_cast<const char*>(buffer), n), {}});
     }
     std::uint64_t Size() override { return inner_->Size(); }
     void Truncate(std::uint64_t size) override {
         inner_->Truncate(size);
-        owner_.Record({FileOp::Truncate, path_, size, {}});
+        owner_.Record({FileOp::Truncate, path_, size, {}, {}});
     }
     void Sync() override {
         inner_->Sync();
-        owner_.Record({FileOp::Sync, path_, 0, {}});
+        owner_.Record({FileOp::Sync, path_, 0, {}, {}});
     }
 
 private:
@@ -61,22 +60,29 @@ void Apply(std::optional<std::string>& file, const FileOp& op, std::uint64_t kee
     file->replace(op.offset, n, op.bytes, 0, n);
 }
 
-// One file through the replay: each incarnation (a creation starts a new
-// one) with the contents its last flush made durable.
+// One name through the replay: each file it names in turn (a creation, a
+// removal or a rename in makes a new incarnation), with the contents that
+// file's last flush made durable.
 struct Track {
     std::optional<std::string> now; // as a process sees it
     int incarnation = 0;
     std::map<int, std::optional<std::string>> flushed; // by incarnation
     int durableIncarnation = 0;                        // as of the last folder flush
     bool durableExists = false;
-    std::vector<std::size_t> unflushed; // operations since the last flush
+    std::vector<std::size_t> unflushed; // writes and cuts since the file's last flush
 };
 
 } // namespace
 
 void RecordingFileSystem::Track(const std::string& path) {
     FileError error;
-    start_[path] = inner_.Exists(path) ? inner_.ReadAll(path, error) : std::nullopt;
+    start_[path] = Inner().Exists(path) ? Inner().ReadAll(path, error) : std::nullopt;
+}
+
+void RecordingFileSystem::Touch(const std::string& path) {
+    if (trackEvery_ && !start_.contains(path)) {
+        Track(path);
+    }
 }
 
 FileStates RecordingFileSystem::AfterKill(std::size_t n) const {
@@ -84,6 +90,22 @@ FileStates RecordingFileSystem::AfterKill(std::size_t n) const {
     for (std::size_t i = 0; i < n && i < ops_.size(); ++i) {
         const FileOp& op = ops_[i];
         const auto it = files.find(op.path);
+        const auto to = files.find(op.to);
+        if (op.kind == FileOp::Rename) {
+            if (it != files.end() && to != files.end()) {
+                to->second = it->second;
+            }
+            if (it != files.end()) {
+                it->second.reset();
+            }
+            continue;
+        }
+        if (op.kind == FileOp::Copy) {
+            if (to != files.end()) {
+                to->second = op.bytes;
+            }
+            continue;
+        }
         if (it == files.end()) {
             continue;
         }
@@ -106,6 +128,14 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
         t.flushed[0] = contents;
         t.durableExists = contents.has_value();
     }
+    // A new file under a name: its contents now and as flushed.
+    const auto replace = [](struct Track& t, std::optional<std::string> now,
+                            std::optional<std::string> flushed) {
+        t.now = std::move(now);
+        ++t.incarnation;
+        t.flushed[t.incarnation] = std::move(flushed);
+        t.unflushed.clear();
+    };
     for (std::size_t i = 0; i < n && i < ops_.size(); ++i) {
         const FileOp& op = ops_[i];
         if (op.kind == FileOp::SyncFolder) {
@@ -118,21 +148,35 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
             continue;
         }
         const auto it = tracks.find(op.path);
+        const auto to = tracks.find(op.to);
+        if (op.kind == FileOp::Rename) {
+            if (it != tracks.end() && to != tracks.end()) {
+                // The file keeps what it has flushed and what it has not.
+                struct Track& from = it->second;
+                replace(to->second, from.now, from.flushed[from.incarnation]);
+                to->second.unflushed = from.unflushed;
+            }
+            if (it != tracks.end()) {
+                replace(it->second, std::nullopt, std::nullopt);
+            }
+            continue;
+        }
+        if (op.kind == FileOp::Copy) {
+            if (to != tracks.end()) {
+                replace(to->second, op.bytes, op.bytes);
+            }
+            continue;
+        }
         if (it == tracks.end()) {
             continue;
         }
         struct Track& t = it->second;
         switch (op.kind) {
         case FileOp::Create:
-            t.now = std::string();
-            ++t.incarnation;
-            t.flushed[t.incarnation] = std::string();
-            t.unflushed.clear();
+            replace(t, std::string(), std::string());
             break;
         case FileOp::Remove:
-            t.now.reset();
-            ++t.incarnation;
-            t.unflushed.clear();
+            replace(t, std::nullopt, std::nullopt);
             break;
         case FileOp::Sync:
             t.flushed[t.incarnation] = t.now;
@@ -145,7 +189,8 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
         }
     }
 
-    // Every operation not flushed, in order, across the files.
+    // Every operation not flushed, in order, across the files whose names
+    // are durable.
     std::vector<std::size_t> unflushed;
     for (const auto& [path, t] : tracks) {
         if (t.durableIncarnation == t.incarnation) {
@@ -168,11 +213,9 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
                                                       ? std::optional<std::string>(std::string())
                                                       : flushed->second;
             if (t.durableIncarnation == t.incarnation && contents) {
-                for (const std::size_t i : unflushed) {
-                    if (ops_[i].path == path) {
-                        if (const std::uint64_t keep = kept(i); keep > 0) {
-                            Apply(contents, ops_[i], keep);
-                        }
+                for (const std::size_t i : t.unflushed) {
+                    if (const std::uint64_t keep = kept(i); keep > 0) {
+                        Apply(contents, ops_[i], keep);
                     }
                 }
             }
@@ -201,60 +244,97 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
 
 std::unique_ptr<File> RecordingFileSystem::Open(const std::string& path, unsigned mode,
                                                 FileError& error) {
-    auto file = inner_.Open(path, mode, error);
+    Touch(path);
+    auto file = Inner().Open(path, mode, error);
     return file ? std::make_unique<RecordingFile>(*this, path, std::move(file)) : nullptr;
 }
 
 std::unique_ptr<File> RecordingFileSystem::Create(const std::string& path, unsigned mode,
                                                   FileError& error) {
-    auto file = inner_.Create(path, mode, error);
+    Touch(path);
+    auto file = Inner().Create(path, mode, error);
     if (!file) {
         return nullptr;
     }
-    Record({FileOp::Create, path, 0, {}});
+    Record({FileOp::Create, path, 0, {}, {}});
     return std::make_unique<RecordingFile>(*this, path, std::move(file));
 }
 
 std::unique_ptr<File> RecordingFileSystem::CreateNew(const std::string& path, FileError& error,
                                                      platform::Readers readers) {
-    auto file = inner_.CreateNew(path, error, readers);
+    Touch(path);
+    auto file = Inner().CreateNew(path, error, readers);
     if (!file) {
         return nullptr;
     }
-    Record({FileOp::Create, path, 0, {}});
+    Record({FileOp::Create, path, 0, {}, {}});
     return std::make_unique<RecordingFile>(*this, path, std::move(file));
 }
 
 bool RecordingFileSystem::Remove(const std::string& path, FileError& error) {
-    if (!inner_.Remove(path, error)) {
+    Touch(path);
+    if (!Inner().Remove(path, error)) {
         return false;
     }
-    Record({FileOp::Remove, path, 0, {}});
+    Record({FileOp::Remove, path, 0, {}, {}});
     return true;
 }
 
 bool RecordingFileSystem::SyncFolder(const std::string& path, FileError& error) {
-    if (!inner_.SyncFolder(path, error)) {
+    if (!Inner().SyncFolder(path, error)) {
         return false;
     }
-    Record({FileOp::SyncFolder, path, 0, {}});
+    Record({FileOp::SyncFolder, path, 0, {}, {}});
     return true;
 }
 
-// Copies, renames and whole-file replaces are passed on but not replayed: a
-// test that needs them tracks no file they touch.
 bool RecordingFileSystem::CopyFile(const std::string& from, const std::string& to,
                                    bool failIfExists, FileError& error) {
-    return inner_.CopyFile(from, to, failIfExists, error);
+    Touch(from);
+    Touch(to);
+    if (!Inner().CopyFile(from, to, failIfExists, error)) {
+        return false;
+    }
+    FileError ignored;
+    Record({FileOp::Copy, from, 0, Inner().ReadAll(to, ignored).value_or(std::string()), to});
+    return true;
 }
 
 bool RecordingFileSystem::Rename(const std::string& from, const std::string& to, FileError& error) {
-    return inner_.Rename(from, to, error);
+    Touch(from);
+    Touch(to);
+    if (!Inner().Rename(from, to, error)) {
+        return false;
+    }
+    Record({FileOp::Rename, from, 0, {}, to});
+    return true;
 }
 
+// Made of the steps the real file system takes, each of them recorded.
 bool RecordingFileSystem::WriteAllAtomic(const std::string& path, const std::string& bytes,
                                          FileError& error, platform::Readers readers) {
-    return inner_.WriteAllAtomic(path, bytes, error, readers);
+    const std::string temp = path + ".recorded" + std::to_string(++temporaries_) + "~";
+    auto file = CreateNew(temp, error, readers);
+    if (!file) {
+        return false;
+    }
+    try {
+        file->WriteAt(0, bytes.data(), bytes.size());
+        file->Sync();
+    } catch (const platform::FileIOError& e) {
+        error = {e.Code(), e.what()};
+        file.reset();
+        FileError ignored;
+        Remove(temp, ignored);
+        return false;
+    }
+    file.reset();
+    if (!Rename(temp, path, error)) {
+        FileError ignored;
+        Remove(temp, ignored);
+        return false;
+    }
+    return SyncFolder(FolderOf(path), error);
 }
 
 } // namespace tavlets::fake

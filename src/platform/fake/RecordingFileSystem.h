@@ -1,36 +1,44 @@
 #pragma once
 // A FileSystem in front of another that records every change it passes on
-// (writes with their bytes, cuts, flushes, creations, removals, folder
-// flushes), so that a test can rebuild the files as a crash after any number
-// of those operations would have left them: a program killed (every
-// operation done) or the power lost (what was not flushed may be missing).
+// (writes with their bytes, cuts, flushes, creations, removals, renames,
+// copies, folder flushes), so that a test can rebuild the files as a crash
+// after any number of those operations would have left them: a program
+// killed (every operation done) or the power lost (what was not flushed may
+// be missing). A whole-file replace is recorded as the steps it is made of
+// (a new file beside it, written, flushed, renamed over it, the folder
+// flushed), so that it too can be cut anywhere.
 
-#include "platform/FileSystem.h"
+#include "ForwardingFileSystem.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tavlets::fake {
 
 struct FileOp {
-    enum Kind { Write, Truncate, Sync, Create, Remove, SyncFolder } kind;
-    std::string path;         // the folder for SyncFolder
+    enum Kind { Write, Truncate, Sync, Create, Remove, SyncFolder, Rename, Copy } kind;
+    std::string path;         // the folder for SyncFolder; the source of a Rename or Copy
     std::uint64_t offset = 0; // Write: where; Truncate: the new length
-    std::string bytes;        // Write
+    std::string bytes;        // Write; Copy: what the copy holds
+    std::string to;           // Rename and Copy: the target
 };
 
 // Each tracked file's contents, or nothing when it does not exist.
 using FileStates = std::map<std::string, std::optional<std::string>>;
 
-class RecordingFileSystem : public platform::FileSystem {
+class RecordingFileSystem : public ForwardingFileSystem {
 public:
-    explicit RecordingFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+    explicit RecordingFileSystem(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
 
     // Takes the file as it is now (or its absence) as the start of the replay.
     void Track(const std::string& path);
+    // From now on every file an operation touches is tracked, as it was just
+    // before that operation: temporary files and renamed ones included.
+    void TrackEveryFile() { trackEvery_ = true; }
     const std::vector<FileOp>& Ops() const { return ops_; }
 
     // The tracked files after the first n operations, all of them done.
@@ -39,8 +47,9 @@ public:
     // writes and cuts not yet flushed by a flush of their file: all dropped;
     // all kept; each one dropped alone; each one kept alone; and, with the
     // rest kept, the last one torn after its first 4096-byte page when it is
-    // longer. A file created or removed since the last flush of its folder is
-    // as it was then. Renames and copies are not replayed.
+    // longer. A name created, removed or renamed since the last flush of its
+    // folder is as it was then. A copy is made durable before it takes its
+    // name, as the real file system makes it.
     std::vector<FileStates> AfterPowerLoss(std::size_t n) const;
 
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
@@ -50,42 +59,27 @@ public:
     std::unique_ptr<platform::File>
     CreateNew(const std::string& path, platform::FileError& error,
               platform::Readers readers = platform::Readers::Usual) override;
-    bool Exists(const std::string& path) override { return inner_.Exists(path); }
-    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
-    std::optional<std::int64_t> ModTime(const std::string& path) override {
-        return inner_.ModTime(path);
-    }
-    bool CreateDirectories(const std::string& path, platform::FileError& error) override {
-        return inner_.CreateDirectories(path, error);
-    }
-    bool IsOwnFolder(const std::string& path) override { return inner_.IsOwnFolder(path); }
-    bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
-        return inner_.CreatePrivateFolder(path, error);
-    }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override;
     bool Remove(const std::string& path, platform::FileError& error) override;
     bool Rename(const std::string& from, const std::string& to,
                 platform::FileError& error) override;
     bool SyncFolder(const std::string& path, platform::FileError& error) override;
-    std::optional<std::string> ReadAll(const std::string& path,
-                                       platform::FileError& error) override {
-        return inner_.ReadAll(path, error);
-    }
     bool WriteAllAtomic(const std::string& path, const std::string& bytes,
                         platform::FileError& error,
                         platform::Readers readers = platform::Readers::Usual) override;
-    std::unique_ptr<platform::FileLock> LockExclusive(const std::string& path,
-                                                      platform::FileError& error) override {
-        return inner_.LockExclusive(path, error);
-    }
 
     void Record(FileOp op) { ops_.push_back(std::move(op)); }
 
 private:
-    platform::FileSystem& inner_;
+    // Starts tracking path as it is now, when every file is tracked and it
+    // is not yet.
+    void Touch(const std::string& path);
+
     FileStates start_;
     std::vector<FileOp> ops_;
+    bool trackEvery_ = false;
+    int temporaries_ = 0;
 };
 
 } // namespace tavlets::fake
