@@ -101,8 +101,8 @@ protected:
 };
 
 // `cmake --install` lays the desktop entry and the MIME package out under the
-// data folder; with the package in the user's data folder and its database
-// updated, tavlet files have our type by name and by their header.
+// data folder and updates the MIME database there; tavlet files then have our
+// type by name and by their header.
 TEST_F(DesktopFilesTest, InstalledPackageGivesTavletFilesTheirType) {
     const std::string dataHome = dir.Path("home/.local/share/");
     const std::string tvx = dir.Path("files/list.tvx");
@@ -125,8 +125,9 @@ TEST_F(DesktopFilesTest, InstalledPackageGivesTavletFilesTheirType) {
     EXPECT_THAT(ReadText(entry), HasSubstr("/tavlets/tavlet /F %f\n"));
     EXPECT_THAT(ReadText(entry), HasSubstr("MimeType=application/x-tavlets;\n"));
 
-    const RunResult update = Tool({"update-mime-database", dataHome + "mime"});
-    ASSERT_EQ(update.exitCode, 0) << update.output;
+    // The install brought the user's MIME database up to date itself: a file
+    // manager opens tavlet files with the program without further steps.
+    EXPECT_TRUE(std::filesystem::exists(dataHome + "mime/mime.cache"));
     EXPECT_EQ(FileType(tvx), "application/x-tavlets");
     EXPECT_EQ(FileType(header), "application/x-tavlets");
     EXPECT_EQ(FileType(dir.Path("files/notes.txt")), "text/plain");
