@@ -3,6 +3,7 @@
 #include "common/PathParts.h"
 
 #include "BackupName.h"
+#include "DataFileCheck.h"
 #include "TDataFile.h"
 #include "TRollbackJournal.h"
 
@@ -311,6 +312,28 @@ bool TBackup::BackupOne(const std::string& path) {
     return done;
 }
 
+namespace {
+
+// Why the file chosen as a backup must not replace a data file: it is not
+// one (an empty or cut-short copy, another kind of file) or it is damaged.
+// Empty when it is a sound data file.
+std::string WhyNotRestored(platform::FileSystem& files, UserPrompt& prompt,
+                           const std::string& backup) {
+    const DataFileReport report = CheckDataFile(files, prompt, backup);
+    if (report.version != 0 && report.problems.empty()) {
+        return {};
+    }
+    std::string why = report.version == 0 ? "it is not a Tavlets data file" : "it is damaged";
+    if (!report.problems.empty()) {
+        why += ": " + report.problems.front();
+    } else if (!report.lastError.empty()) {
+        why += ": " + report.lastError;
+    }
+    return why;
+}
+
+} // namespace
+
 bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::string& path,
                      const std::string& backup) {
     for (;;) {
@@ -318,6 +341,14 @@ bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std:
         bool restored = false;
         const std::optional<std::string> bytes = files.ReadAll(backup, error);
         if (bytes) {
+            // What is in place now stays there rather than give way to a
+            // copy that would lose it.
+            if (const std::string why = WhyNotRestored(files, prompt, backup); !why.empty()) {
+                prompt.ShowError(Caption, "The file:\r\n    \"" + backup + "\"\r\n\r\n" +
+                                              "was not restored, as " + why + ".\r\n\r\n" +
+                                              "The file \"" + path + "\" was not changed.");
+                return false;
+            }
             const std::string temp = path + ".restoring";
             FileError ignored;
             files.Remove(temp, ignored);

@@ -90,8 +90,10 @@ private:
 
 // Puts a backup back in place of a data file (closed by the caller): the
 // backup's bytes go to a temporary file beside it, flushed, which then
-// replaces it; a failure asks whether to try again. False when it was not
-// put back.
+// replaces it; a failure asks whether to try again. A backup that is not a
+// sound data file (empty, cut short, damaged, another kind of file) is
+// refused with a message and the data file kept as it is. False when it was
+// not put back.
 bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::string& path,
                      const std::string& backup);
 

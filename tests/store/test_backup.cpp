@@ -10,6 +10,7 @@
 #include "store/TRollbackJournal.h"
 
 #include <set>
+#include <sys/stat.h>
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -279,13 +280,15 @@ TEST_F(Backup, APendingChangeIsPutBackBeforeTheCopy) {
 TEST_F(Backup, RestorePutsTheBackupInPlaceOrAsksAgain) {
     const std::string path = Data("current");
     const std::string copy = PathOf("copy.~tvx");
-    WriteFileBytes(copy, "from the backup");
+    ASSERT_TRUE(TDataFile(files_, prompt_, copy, false).CreateEmpty());
+    const std::string backupBytes = ReadFileBytes(copy);
     // A journal the old file left would only damage the backup put in its place.
     WriteFileBytes(JournalPathOf(path), "an unfinished change of the old file");
     ASSERT_TRUE(RestoreDataFile(files_, prompt_, path, copy));
-    EXPECT_EQ(Read(path), "from the backup");
+    EXPECT_EQ(Read(path), backupBytes);
     EXPECT_FALSE(files_.Exists(path + ".restoring"));
     EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+    EXPECT_TRUE(prompt_.Asked().empty());
 
     // A backup that cannot be read: asked to try again; No gives up.
     prompt_.ScriptAnswer(PromptAnswer::No);
@@ -294,5 +297,61 @@ TEST_F(Backup, RestorePutsTheBackupInPlaceOrAsksAgain) {
     EXPECT_EQ(
         prompt_.Asked()[0].text.rfind("Could not restore the file:\r\n    \"" + path + "\"", 0),
         0u);
-    EXPECT_EQ(Read(path), "from the backup");
+    EXPECT_EQ(Read(path), backupBytes);
+}
+
+// A file chosen as the backup that is not a sound data file never takes the
+// place of the data file: a wrong, empty, cut-short or damaged file is
+// refused with its reason; a folder or a pipe cannot be read and is asked
+// about again.
+TEST_F(Backup, RestoreKeepsTheDataFileWhenTheBackupIsNotASoundDataFile) {
+    const std::string sound = PathOf("sound.~tvx");
+    ASSERT_TRUE(TDataFile(files_, prompt_, sound, false).CreateEmpty());
+    const std::string soundBytes = ReadFileBytes(sound);
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = char((i * 2654435761u) >> 13);
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;  // of the chosen file; "<folder>" and "<fifo>" make one
+        const char* reason; // in the message; "" when asked to try again
+    } cases[] = {
+        {"empty", "", "it is not a Tavlets data file"},
+        {"cut short", soundBytes.substr(0, soundBytes.size() / 2), "it is "},
+        {"the first bytes only", soundBytes.substr(0, 3), "it is not a Tavlets data file"},
+        {"binary noise", noise, "it is not a Tavlets data file"},
+        {"a text file", "Dear Sir,\r\nthis is a letter.\r\n", "it is not a Tavlets data file"},
+        {"a folder", "<folder>", ""},
+        {"a pipe", "<fifo>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Data("the data file as it was");
+        const std::string chosen = PathOf("chosen.~tvx");
+        std::filesystem::remove_all(chosen);
+        if (c.bytes == "<folder>") {
+            std::filesystem::create_directory(chosen);
+        } else if (c.bytes == "<fifo>") {
+            ASSERT_EQ(::mkfifo(chosen.c_str(), 0600), 0);
+        } else {
+            WriteFileBytes(chosen, c.bytes);
+        }
+        fake::ScriptedPrompt prompt;
+        if (!*c.reason) {
+            prompt.ScriptAnswer(PromptAnswer::No);
+        }
+        EXPECT_FALSE(RestoreDataFile(files_, prompt, path, chosen));
+        EXPECT_EQ(Read(path), "the data file as it was");
+        EXPECT_FALSE(files_.Exists(path + ".restoring"));
+        ASSERT_EQ(prompt.Asked().size(), 1u);
+        const std::string& text = prompt.Asked()[0].text;
+        if (*c.reason) {
+            EXPECT_NE(text.find("was not restored, as " + std::string(c.reason)), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("\"" + path + "\" was not changed"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.rfind("Could not restore the file:", 0), 0u) << text;
+        }
+    }
 }
