@@ -188,3 +188,72 @@ TEST_F(PosixFiles, FailingFileSystemFailsTheNthOperationAndCountsWrites) {
     EXPECT_EQ(error.code, EIO);
     EXPECT_THROW(file->Size(), FileIOError);
 }
+
+TEST_F(PosixFiles, CopyKeepsTheModeAndRefusesOrReplacesAWholeTarget) {
+    FileError error;
+    const std::string source = (dir_ / "words.dic").string();
+    const std::string target = (dir_ / "copy.dic").string();
+    ASSERT_TRUE(files_.WriteAllAtomic(source, "alpha\nbeta\n", error));
+    ::chmod(source.c_str(), 0640);
+    ASSERT_TRUE(files_.CopyFile(source, target, true, error)) << error.message;
+    EXPECT_EQ(files_.ReadAll(target, error).value_or(""), "alpha\nbeta\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ASSERT_TRUE(files_.WriteAllAtomic(source, "gamma\n", error));
+    EXPECT_FALSE(files_.CopyFile(source, target, true, error));
+    EXPECT_EQ(error.code, EEXIST);
+    EXPECT_EQ(files_.ReadAll(target, error).value_or(""), "alpha\nbeta\n");
+    ASSERT_TRUE(files_.CopyFile(source, target, false, error)) << error.message;
+    EXPECT_EQ(files_.ReadAll(target, error).value_or(""), "gamma\n");
+
+    EXPECT_FALSE(files_.CopyFile((dir_ / "missing").string(), target, false, error));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_FALSE(files_.CopyFile(dir_.string(), target, false, error));
+    EXPECT_EQ(files_.ReadAll(target, error).value_or(""), "gamma\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3); // data.tvx, words.dic and copy.dic: no temporary file left
+}
+
+// A program killed while it copies a file over an older copy leaves the older
+// copy or the new one, each whole.
+TEST_F(PosixFiles, ACopyKilledAnywhereLeavesTheOldTargetOrTheNewOneWhole) {
+    const std::string source = (dir_ / "new.tvx").string();
+    const std::string target = (dir_ / "backup.tvx").string();
+    const std::string older(8 << 20, 'o');
+    const std::string newer((8 << 20) + 5000, 'n');
+    FileError error;
+    ASSERT_TRUE(files_.WriteAllAtomic(source, newer, error));
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        ASSERT_TRUE(files_.WriteAllAtomic(target, older, error));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PosixFileSystem files;
+            FileError childError;
+            for (;;) {
+                files.CopyFile(source, target, false, childError);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + trial * 1500));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string left = files_.ReadAll(target, error).value_or("");
+        ASSERT_TRUE(left == older || left == newer)
+            << "trial " << trial << ": " << left.size() << " bytes";
+        ++(left == older ? sawOld : sawNew);
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename().string().starts_with("backup.tvx.")) {
+                fs::remove(e.path()); // a temporary file the kill left behind
+            }
+        }
+    }
+    RecordProperty("old", sawOld);
+    RecordProperty("new", sawNew);
+}

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavlets::platform {
 
@@ -312,13 +313,80 @@ bool PosixFileSystem::CreatePrivateFolder(const std::string& pathText, FileError
     return ok;
 }
 
+// The copy is made whole and flushed under a temporary name beside the
+// target, then takes the target's name in one rename: a copy cut short never
+// leaves the target half written, and an existing target stays as it was.
 bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                                FileError& error) {
-    std::error_code ec;
-    const auto options =
-        failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-    if (!fs::copy_file(from, to, options, ec)) {
-        error = ec ? FileError{ec.value(), ec.message()} : ErrorOf(EEXIST);
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int code = !S_ISREG(st.st_mode) && st.st_mode != 0
+                             ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL)
+                             : errno;
+        error = ErrorOf(code);
+        ::close(source);
+        return false;
+    }
+    if (failIfExists && ::access(to.c_str(), F_OK) == 0) {
+        ::close(source);
+        error = ErrorOf(EEXIST);
+        return false;
+    }
+    std::string temp = to + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        ::close(source);
+        return false;
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+    bool ok = true;
+    try {
+        PosixFile in(source);
+        PosixFile out(::dup(fd));
+        std::vector<char> buffer(1 << 20);
+        for (std::uint64_t at = 0;;) {
+            const std::size_t got = in.ReadAt(at, buffer.data(), buffer.size());
+            if (got == 0) {
+                break;
+            }
+            out.WriteAt(at, buffer.data(), got);
+            at += got;
+        }
+        out.Sync();
+    } catch (const FileIOError& e) {
+        error = {e.Code(), e.what()};
+        ok = false;
+    }
+    ::close(fd);
+    if (ok) {
+        // Without replacing: a target that came meanwhile is left alone. A
+        // file system that cannot refuse to replace (EINVAL) has had the
+        // look above.
+        int renamed = failIfExists ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(),
+                                                 RENAME_NOREPLACE)
+                                   : ::rename(temp.c_str(), to.c_str());
+        if (renamed != 0 && failIfExists && errno == EINVAL) {
+            renamed = ::rename(temp.c_str(), to.c_str());
+        }
+        if (renamed != 0) {
+            error = ErrorOf(errno);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    FileError folderError;
+    if (!SyncFolder(fs::path(to).parent_path().string(), folderError) &&
+        folderError.code != EINVAL && folderError.code != ENOTSUP) {
+        error = folderError;
         return false;
     }
     return true;
