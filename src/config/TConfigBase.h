@@ -166,6 +166,7 @@ protected:
     // A hive for reading other keys of the same roots.
     RegHive& UserHive();
     RegHive& MachineHive();
+    const std::string& UserHivePath() const { return userHivePath_; }
 
 private:
     bool Open(TCfgDataScope scope, const std::string& keyPath, bool create, bool readOnly,

@@ -32,8 +32,16 @@ bool TConfigManager::SaveDefaultsForAllUsers() {
             code = error.Code() != 0 ? error.Code() : EIO;
         }
     } else {
-        code = RunElevated("Saving the settings as defaults for all users",
-                           {"/PrefsDefault:" + kDefaultGroupList});
+        // pkexec passes no environment on: the helper is told the settings
+        // folder ($XDG_CONFIG_HOME) when the settings are in the usual place
+        // beneath one, and reads from it only when it is the user's own.
+        std::vector<std::string> arguments{"/PrefsDefault:" + kDefaultGroupList};
+        const std::string& hive = UserHivePath();
+        const std::string usualEnd = "/tavlets/user.reg";
+        if (hive.size() > usualEnd.size() && hive.front() == '/' && hive.ends_with(usualEnd)) {
+            arguments.push_back("/ConfigHome:" + hive.substr(0, hive.size() - usualEnd.size()));
+        }
+        code = RunElevated("Saving the settings as defaults for all users", arguments);
     }
     if (code == 0) {
         return true;

@@ -120,6 +120,16 @@ TEST_F(MachineDefaultsTest, UserWithoutTheRightGoesThroughTheHelper) {
     EXPECT_EQ(runner.runs[0].heading, "Tavlets");
     EXPECT_TRUE(prompt.Asked().empty());
     EXPECT_EQ(ReadText(MachineHivePath()), before);
+
+    // Settings in the usual place beneath a settings folder: the helper, which
+    // is started without the environment, is told that folder.
+    runner.runs.clear();
+    const std::string configHome = dir.Path("xdg config");
+    auto usual = Make(configHome + "/tavlets/user.reg");
+    ASSERT_TRUE(usual->SaveDefaultsForAllUsers());
+    ASSERT_EQ(runner.runs.size(), 1u);
+    EXPECT_THAT(runner.runs[0].arguments,
+                ElementsAre("/PrefsDefault:" + kDefaultGroupList, "/ConfigHome:" + configHome));
 }
 
 TEST_F(MachineDefaultsTest, HelperFailuresAreToldAndReportedAsNotDone) {

@@ -223,6 +223,13 @@ TEST_F(PrefHelperTest, RefusedCommandLinesChangeNothing) {
         {"/PrefsDefault:..\\..\\General,"},
         {"/PrefsDefault:/etc/shadow,"},
         {"/PrefsDefault:General,", "/PrefsLocation:1"},
+        {"/PrefsDefault:General,", "/ConfigHome:"},
+        {"/PrefsDefault:General,", "/ConfigHome:relative/config"},
+        {"/PrefsDefault:General,", "/ConfigHome:/home/a/../b/.config"},
+        {"/PrefsDefault:General,", "/ConfigHome:/home/a/./.config"},
+        {"/PrefsDefault:General,", "/ConfigHome:/home/a\n/.config"},
+        {"/PrefsDefault:General,", "/ConfigHome:/a", "/ConfigHome:/a"},
+        {"/DelStartupShortcut", "/ConfigHome:/home/a/.config"},
     };
     const auto before = Snapshot();
     for (const auto& arguments : refused) {
@@ -238,6 +245,30 @@ TEST_F(PrefHelperTest, RefusedCommandLinesChangeNothing) {
         EXPECT_THAT(run.output, HasSubstr("PKEXEC_UID")) << uid;
     }
     EXPECT_EQ(Snapshot(), before);
+}
+
+// The settings folder the program names ($XDG_CONFIG_HOME, which pkexec does
+// not pass on) is read when it is the caller's own folder, closed to others'
+// writing; any other is refused and nothing is written.
+TEST_F(PrefHelperTest, DefaultsForAllUsersComeFromTheNamedSettingsFolderWhenItIsTheCallersOwn) {
+    const fs::path configHome = dir_ / "elsewhere/config";
+    WriteText(configHome / "tavlets/user.reg",
+              "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + kRoot +
+                  "\\General]\r\n\"Prefix\"=\"xx\"\r\n");
+    WriteText(UserHive(), "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
+                              kRoot + "\\General]\r\n\"Prefix\"=\";;\"\r\n");
+    fs::permissions(configHome, fs::perms::owner_all);
+
+    fs::permissions(configHome, fs::perms::group_write, fs::perm_options::add);
+    RunResult run = Run({"/PrefsDefault:General,", "/ConfigHome:" + configHome.string() + "/"});
+    EXPECT_EQ(run.exitCode, EACCES) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("is not the calling user's own folder"));
+    EXPECT_FALSE(fs::exists(MachineHive()));
+
+    fs::permissions(configHome, fs::perms::group_write, fs::perm_options::remove);
+    run = Run({"/PrefsDefault:General,", "/ConfigHome:" + configHome.string() + "/"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(ReadText(MachineHive()), HasSubstr("\"Prefix\"=\"xx\""));
 }
 
 // Root never reads the calling user's settings with root's rights: the read
@@ -280,9 +311,12 @@ TEST_F(PrefHelperTest, UsersSettingsAreReadOnlyWithTheCallersRights) {
                               kRoot + "\\General]\r\n\"Prefix\"=\";;\"\r\n");
     ReadWatchFs files(platform::RealFileSystem());
     files.watched = UserHive().string();
-    const tools::HelperPlaces places{kProgram, (dir_ / "machine/autostart/").string(),
-                                     MachineHive().string(), PrefLocation().string(),
-                                     UserHive().string()};
+    const tools::HelperPlaces places{kProgram,
+                                     (dir_ / "machine/autostart/").string(),
+                                     MachineHive().string(),
+                                     PrefLocation().string(),
+                                     UserHive().string(),
+                                     ""};
     tools::HelperCommand command;
     command.task = tools::HelperTask::PrefsDefault;
     command.groups = {"General"};

@@ -10,6 +10,34 @@ namespace {
 
 constexpr int kMaxDelay = 24 * 60 * 60;
 constexpr std::size_t kMaxParameters = 4096;
+constexpr std::size_t kMaxPath = 4096;
+
+bool HasControlCharacter(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A folder by its full path, without "." or ".." steps; the "/" at the end
+// taken off.
+std::optional<std::string> FullFolderPath(std::string path) {
+    if (path.empty() || path.front() != '/' || path.size() > kMaxPath ||
+        HasControlCharacter(path)) {
+        return std::nullopt;
+    }
+    const std::string padded = path + "/";
+    if (padded.find("/./") != std::string::npos || padded.find("/../") != std::string::npos) {
+        return std::nullopt;
+    }
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
 
 // "/delay:" -> true and the rest in value; case as written by the program.
 bool Takes(const std::string& argument, const std::string& prefix, std::string& value) {
@@ -39,6 +67,7 @@ std::optional<HelperCommand> ParseHelperCommand(const std::vector<std::string>& 
     HelperCommand command;
     std::optional<HelperTask> task;
     bool haveDelay = false, haveParameters = false, haveTop = false, haveLeft = false;
+    bool haveConfigHome = false;
     auto fail = [&](const std::string& why) {
         error = why;
         return std::nullopt;
@@ -88,14 +117,18 @@ std::optional<HelperCommand> ParseHelperCommand(const std::vector<std::string>& 
             if (haveParameters || value.size() > kMaxParameters) {
                 return fail("repeated or too long parameters");
             }
-            for (const char c : value) {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x20 || byte == 0x7f) {
-                    return fail("a control character in the parameters");
-                }
+            if (HasControlCharacter(value)) {
+                return fail("a control character in the parameters");
             }
             haveParameters = true;
             command.parameters = value;
+        } else if (Takes(argument, "/ConfigHome:", value)) {
+            const auto folder = FullFolderPath(value);
+            if (!folder || haveConfigHome) {
+                return fail("bad or repeated settings folder: " + argument);
+            }
+            haveConfigHome = true;
+            command.configHome = *folder;
         } else if ((Takes(argument, "/T", value) && !haveTop) ||
                    (Takes(argument, "/L", value) && !haveLeft)) {
             const auto number = Number(value, -1000000, 1000000);
@@ -116,6 +149,9 @@ std::optional<HelperCommand> ParseHelperCommand(const std::vector<std::string>& 
     }
     if ((haveTop || haveLeft) && command.task != HelperTask::PrefsLocation) {
         return fail("/T and /L belong to /PrefsLocation");
+    }
+    if (haveConfigHome && command.task != HelperTask::PrefsDefault) {
+        return fail("/ConfigHome: belongs to /PrefsDefault");
     }
     return command;
 }

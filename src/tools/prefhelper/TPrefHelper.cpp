@@ -83,6 +83,12 @@ int TPrefHelper::PrefsDefault(const HelperCommand& command, std::string& message
     int readError = 0;
     std::string readMessage;
     const int asCaller = asCaller_([&] {
+        if (!places_.namedUserFolder.empty() && !files_.IsOwnFolder(places_.namedUserFolder)) {
+            readError = EACCES;
+            readMessage = "the settings folder " + places_.namedUserFolder +
+                          " is not the calling user's own folder, closed to others";
+            return;
+        }
         try {
             user->Refresh();
         } catch (const platform::FileIOError& error) {

@@ -17,6 +17,9 @@ struct HelperPlaces {
     std::string machineHive;      // the machine-wide settings
     std::string prefLocationFile; // "PrefLocation.ini" beside the program
     std::string userHive;         // the calling user's settings
+    // The folder above userHive when the caller named it: the settings are
+    // read only when it is the caller's own folder, closed to others' writing.
+    std::string namedUserFolder;
 };
 
 class TPrefHelper {

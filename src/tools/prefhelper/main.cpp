@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                      "[/cmdline:<parameters>]\n"
                      "       prefhelper /DelStartupShortcut\n"
                      "       prefhelper [/T<top>] [/L<left>] /PrefsLocation:<0-3>\n"
-                     "       prefhelper /PrefsDefault:<group>,...,\n";
+                     "       prefhelper /PrefsDefault:<group>,..., [/ConfigHome:<folder>]\n";
         return EINVAL;
     }
     int callerError = 0;
@@ -114,8 +114,12 @@ int main(int argc, char** argv) {
     }
 
     const std::string folder = OwnFolder(argv[0]);
-    HelperPlaces places{folder + "tavlet", "/etc/xdg/autostart/", "/etc/xdg/tavlets/machine.reg",
-                        folder + "PrefLocation.ini", ""};
+    HelperPlaces places{folder + "tavlet",
+                        "/etc/xdg/autostart/",
+                        "/etc/xdg/tavlets/machine.reg",
+                        folder + "PrefLocation.ini",
+                        "",
+                        ""};
     // For the tests: every machine-wide place under one folder. pkexec starts
     // us with a clean environment (and sets PKEXEC_UID), so no user can steer
     // an elevated run through this; it is still ignored whenever PKEXEC_UID is
@@ -134,12 +138,20 @@ int main(int argc, char** argv) {
         return 0;
     };
     if (caller) {
-        // Started by pkexec: the settings are those of the user who asked,
-        // read with that user's rights from the usual place in their home.
-        places.userHive = caller->home + "/.config/tavlets/user.reg";
+        // Started by pkexec, which passes on no environment: the settings are
+        // those of the user who asked, read with that user's rights, from the
+        // folder the program named ($XDG_CONFIG_HOME) when it is that user's
+        // own, else from the usual place in their home.
+        const std::string usual = caller->home + "/.config";
+        const std::string configHome = command->configHome.empty() ? usual : command->configHome;
+        places.userHive = configHome + "/tavlets/user.reg";
+        places.namedUserFolder = configHome == usual ? "" : configHome;
         asCaller = [c = *caller](const std::function<void()>& work) { return AsUser(c, work); };
-    } else {
+    } else if (!command->configHome.empty()) {
         // Started directly, with the rights of whoever started it.
+        places.userHive = command->configHome + "/tavlets/user.reg";
+        places.namedUserFolder = command->configHome;
+    } else {
         tavlets::platform::XdgFolders folders;
         places.userHive =
             tavlets::config::DefaultUserHive(folders, tavlets::platform::RealSystemInfo());
