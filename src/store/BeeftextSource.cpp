@@ -4,11 +4,13 @@
 #include "PeerDateFormats.h"
 #include "PeerJson.h"
 
+#include "common/TCatRec.h"
 #include "common/TTavletHead.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 
 namespace tavlets::store {
 
@@ -25,6 +27,23 @@ std::string StringOf(const json& object, std::initializer_list<const char*> name
         }
     }
     return {};
+}
+
+// A group's name as a category's: one line in the ANSI code page, cut to
+// the length a category name has.
+std::string CategoryName(const std::string& group, std::vector<std::string>& notes) {
+    std::string name = PeerTextToAnsi(group, notes);
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    if (name.size() > CategoryNameLength) {
+        AddNoteOnce(notes, "group name cut to " + std::to_string(CategoryNameLength) +
+                               " characters as a category's");
+        name.resize(CategoryNameLength);
+    }
+    return name;
 }
 
 } // namespace
@@ -67,6 +86,7 @@ std::string BeeftextSnippetText(const std::string& snippet, std::vector<std::str
 struct BeeftextSource::Parsed {
     json root;
     const json* combos = nullptr;
+    std::map<std::string, std::string> groups; // names by uuid
     std::size_t next = 0;
     PeerTextBudget budget;
 };
@@ -83,6 +103,18 @@ BeeftextSource::BeeftextSource(platform::FileSystem& files, const std::string& p
     } else {
         throw ImportFormatError("line 1", "this is not a Beeftext combo list: it has no "
                                           "\"combos\" list");
+    }
+    // Each combo names its group by uuid; a group becomes a category.
+    if (p.root.is_object() && p.root.contains("groups") && p.root["groups"].is_array()) {
+        for (const json& group : p.root["groups"]) {
+            if (group.is_object()) {
+                const std::string uuid = StringOf(group, {"uuid"});
+                const std::string name = StringOf(group, {"name"});
+                if (!uuid.empty() && !name.empty()) {
+                    p.groups.emplace(uuid, name);
+                }
+            }
+        }
     }
 }
 
@@ -146,6 +178,9 @@ bool BeeftextSource::Next(ImportItem& item) {
         item.RichByText = false;
         item.Settings = settings;
         item.Line = static_cast<long long>(p.next);
+        if (const auto group = p.groups.find(StringOf(combo, {"group"})); group != p.groups.end()) {
+            item.Category = CategoryName(group->second, notes);
+        }
         for (const std::string& note : notes) {
             summary_.Change(where, keyword, note);
         }

@@ -4,7 +4,7 @@
 // becomes the tavlet's own case rule. A #{dateTime:format} variable becomes
 // our date field where one shows exactly the same; other variables and loose
 // matching are kept or left to the global settings, and noted in the
-// summary. Groups are not carried over.
+// summary. A combo's group becomes its category (by the group's name).
 //
 // The whole file is parsed when the source is opened: a file that is not
 // JSON raises ImportFormatError with its line before anything is imported.

@@ -28,6 +28,10 @@ struct ImportItem {
     // The text is rich when it begins with "{\rtf"; false: always plain.
     bool RichByText = true;
     ImportItemSettings Settings;
+    // The category the source files it under (in the ANSI code page), made
+    // below the import's own category when the file has none of that name
+    // there; empty: the import's own category.
+    std::string Category;
     // Where the item begins: its line, or for a binary source its entry.
     long long Line = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "common/TCodePage.h"
 
+#include <map>
 #include <memory>
 
 namespace tavlets::store {
@@ -94,6 +95,23 @@ DuplicateAnswer AskDuplicate(UserPrompt& prompt, const std::string& name) {
     }
 }
 
+std::int32_t TTextImport::CategoryNamed(ImportBatch& batch, TDataFile& file,
+                                        const std::string& target, const std::string& name) {
+    const std::int32_t own = defaults_.TargetCategory();
+    const std::int32_t parent = own >= 0 ? own : CatTopLevel;
+    TCatRec wanted;
+    wanted.Name.Assign(name); // cut to the length a category name has
+    const std::string cut = wanted.Name.Str();
+    for (const TCatRec& c : file.GetCategories()) {
+        if (c.ParentID == parent && AnsiCodePage().SameText(c.Name.Str(), cut)) {
+            return c.ID;
+        }
+    }
+    batch.Commit();
+    const std::int32_t made = db_.NewCategory(target, cut, parent);
+    return made >= 0 ? made : own;
+}
+
 void TTextImport::FailWith(ImportResult& result, const std::string& caption,
                            const std::string& text) {
     result.failed = true;
@@ -143,8 +161,9 @@ ImportResult TTextImport::ImportFrom(const std::string& target, ImportSource& so
     }
     ImportBatch batch(db_, *file, target, BatchSize);
     ImportResult& result = batch.Result();
-    std::string sourceError; // the source could not be read
-    std::string formatError; // the source breaks its format
+    std::string sourceError;                        // the source could not be read
+    std::string formatError;                        // the source breaks its format
+    std::map<std::string, std::int32_t> categories; // by the names the source gives
     try {
         batch.Begin();
         ImportItem item;
@@ -181,9 +200,19 @@ ImportResult TTextImport::ImportFrom(const std::string& target, ImportSource& so
                     id = existing;
                 }
             }
+            TTavletHead head = NewHead(item, defaults_);
+            if (!item.Category.empty()) {
+                auto known = categories.find(item.Category);
+                if (known == categories.end()) {
+                    known = categories
+                                .emplace(item.Category,
+                                         CategoryNamed(batch, *file, target, item.Category))
+                                .first;
+                }
+                head.CategoryId = known->second;
+            }
             batch.Begin();
-            const std::int32_t saved =
-                file->SaveTavlet(id, NewHead(item, defaults_), item.Text, "");
+            const std::int32_t saved = file->SaveTavlet(id, head, item.Text, "");
             if (saved < 0) {
                 throw ImportBatch::LockFailed();
             }

@@ -21,6 +21,9 @@
 
 namespace tavlets::store {
 
+class ImportBatch;
+class TDataFile;
+
 class TTextImport {
 public:
     TTextImport(TDatabase& db, UserPrompt& prompt, const ImportDefaults& defaults)
@@ -45,6 +48,12 @@ public:
 
 private:
     void FailWith(ImportResult& result, const std::string& caption, const std::string& text);
+    // The id of the category named name below the import's own category,
+    // made when there is none (the batch under way is written first); the
+    // import's own category when it cannot be made. Raises
+    // platform::FileIOError.
+    std::int32_t CategoryNamed(ImportBatch& batch, TDataFile& file, const std::string& target,
+                               const std::string& name);
 
     TDatabase& db_;
     UserPrompt& prompt_;

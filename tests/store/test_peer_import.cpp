@@ -8,6 +8,7 @@
 #include "store/TTextImport.h"
 
 #include <filesystem>
+#include <map>
 
 using namespace tavlets;
 using namespace tavlets::store;
@@ -216,6 +217,65 @@ TEST_F(PeerImport, BeeftextCaseRulesAndDisabledCombos) {
     EXPECT_EQ(rows[3].UseGlobal, 1);
     EXPECT_EQ(r.summary.Describe(), "skipped 1: no snippet text (combo 5 'e')\n"
                                     "skipped 1: entry that is not a combo (combo 6)\n");
+}
+
+// Groups become categories by name, below the category the import goes into:
+// one of that name already there is used, a missing one is made once.
+TEST_F(PeerImport, BeeftextGroupsBecomeCategories) {
+    const std::int32_t work = db_.NewCategory(target_, "Work", CatTopLevel);
+    const std::int32_t mail = db_.NewCategory(target_, "Mail", work);
+    ASSERT_GE(mail, 0);
+    const std::string src = Source("c.json", R"({"groups": [
+            {"uuid": "{g1}", "name": "mail"},
+            {"uuid": "{g2}", "name": "Signatures"},
+            {"uuid": "{g3}", "name": "Signatures"},
+            {"uuid": "{g4}", "name": "A group with a name far too long\nfor a category"},
+            {"uuid": "{g5}"},
+            "not a group"
+        ],
+        "combos": [
+            {"keyword": "a", "snippet": "1", "group": "{g1}"},
+            {"keyword": "b", "snippet": "2", "group": "{g2}"},
+            {"keyword": "c", "snippet": "3", "group": "{g3}"},
+            {"keyword": "d", "snippet": "4", "group": "{g4}"},
+            {"keyword": "e", "snippet": "5", "group": "{g5}"},
+            {"keyword": "f", "snippet": "6", "group": "{no such group}"},
+            {"keyword": "g", "snippet": "7"}
+        ]})");
+    defaults_.CurrentCategory = work;
+    const ImportResult r = Run(ImportFormat::Beeftext, src);
+    EXPECT_FALSE(r.failed) << r.error;
+    std::map<std::string, TCatRec> byName;
+    for (const TCatRec& c : db_.FindFile(target_)->GetCategories()) {
+        byName[c.Name.Str()] = c;
+    }
+    ASSERT_EQ(byName.size(), 4u); // Work, Mail, Signatures and the long one
+    const TCatRec signatures = byName["Signatures"];
+    const TCatRec cut = byName["A group with a name far t"];
+    EXPECT_EQ(signatures.ParentID, work);
+    EXPECT_EQ(cut.ParentID, work);
+    const std::vector<TMemRec> rows = Reload(target_);
+    ASSERT_EQ(rows.size(), 7u);
+    const std::int32_t expected[] = {mail, signatures.ID, signatures.ID, cut.ID, work, work, work};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].CategoryId, expected[i]) << rows[i].Name.Str();
+    }
+    EXPECT_TRUE(Has(r.summary.Describe(), "group name cut to 25 characters"))
+        << r.summary.Describe();
+
+    // With all categories shown, a group becomes a category at the top.
+    db_.CloseTavletFile(target_);
+    std::filesystem::remove(target_);
+    target_ = OpenNew("target.tvx");
+    defaults_.CurrentCategory = CatTopLevel;
+    ASSERT_FALSE(Run(ImportFormat::Beeftext, src).failed);
+    const TCatArray top = db_.FindFile(target_)->GetCategories();
+    ASSERT_EQ(top.size(), 3u);
+    for (const TCatRec& c : top) {
+        EXPECT_EQ(c.ParentID, CatTopLevel);
+    }
+    EXPECT_EQ(Reload(target_)[0].CategoryId, top[0].ID);
+    EXPECT_EQ(Reload(target_)[6].CategoryId, CatUnassigned);
 }
 
 // Bad input of every kind: a clear message naming the place, and only whole
