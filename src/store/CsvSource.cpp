@@ -6,11 +6,13 @@ namespace tavlets::store {
 
 namespace {
 
-// One field from pos, which moves past it and its comma.
-std::string ReadCsvField(std::string_view line, std::size_t& pos) {
+// One field from pos, which moves past it and its comma. open: set when the
+// field is quoted and the line ends before its closing quote.
+std::string ReadCsvField(std::string_view line, std::size_t& pos, bool& open) {
     if (pos < line.size() && line[pos] == '"') {
         std::string out;
         std::size_t i = pos + 1;
+        open = true;
         while (i < line.size()) {
             if (line[i] == '"') {
                 if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -19,6 +21,7 @@ std::string ReadCsvField(std::string_view line, std::size_t& pos) {
                     continue;
                 }
                 ++i;
+                open = false;
                 break;
             }
             out += line[i++];
@@ -31,6 +34,7 @@ std::string ReadCsvField(std::string_view line, std::size_t& pos) {
             return out;
         }
         // An empty quoted field is read again as a plain one.
+        open = false;
     }
     const std::size_t comma = line.find(',', pos);
     const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
@@ -41,10 +45,16 @@ std::string ReadCsvField(std::string_view line, std::size_t& pos) {
 
 } // namespace
 
-void ParseCsvLine(std::string_view line, std::string& name, std::string& text) {
+bool ParseCsvLine(std::string_view line, std::string& name, std::string& text) {
     std::size_t pos = 0;
-    name = ReadCsvField(line, pos);
-    text = pos < line.size() ? ReadCsvField(line, pos) : std::string();
+    bool open = false;
+    name = ReadCsvField(line, pos, open);
+    if (open) {
+        text.clear();
+        return true;
+    }
+    text = pos < line.size() ? ReadCsvField(line, pos, open) : std::string();
+    return open;
 }
 
 bool CsvSource::Next(ImportItem& item) {
@@ -54,9 +64,15 @@ bool CsvSource::Next(ImportItem& item) {
         }
         std::string name;
         item = ImportItem();
-        ParseCsvLine(line_, name, item.Text);
-        item.Head.Name.Assign(name);
         item.Line = lines_.LineNumber();
+        // A quoted field goes on over line breaks (a text of several lines,
+        // as spreadsheets write it) until its closing quote.
+        std::string more;
+        while (ParseCsvLine(line_, name, item.Text) && lines_.NextLine(more)) {
+            line_ += "\r\n";
+            line_ += more;
+        }
+        item.Head.Name.Assign(name);
         return true;
     }
     return false;

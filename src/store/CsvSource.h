@@ -1,8 +1,9 @@
 #pragma once
-// A CSV file: one tavlet per line, the name and the replacement text as its
-// first two comma-separated fields (more are ignored). A field that begins
-// with a double quote runs to the next single double quote, two in a row
-// standing for one. There are no formatting errors.
+// A CSV file: one tavlet per record, the name and the replacement text as its
+// first two comma-separated fields (more are ignored). A record is a line,
+// unless a field that begins with a double quote holds line breaks: such a
+// field runs to the next single double quote, two in a row standing for one,
+// and its line breaks are kept as CR LF. There are no formatting errors.
 
 #include "ImportSource.h"
 #include "SourceStream.h"
@@ -14,7 +15,8 @@
 namespace tavlets::store {
 
 // The first two fields of a line; a missing second field gives an empty text.
-void ParseCsvLine(std::string_view line, std::string& name, std::string& text);
+// True when the line ends inside a quoted field (the record goes on).
+bool ParseCsvLine(std::string_view line, std::string& name, std::string& text);
 
 class CsvSource : public ImportSource {
 public:

@@ -71,6 +71,22 @@ TEST_F(TextImport, CsvPlainAndQuotedFieldsGiveTheSameTavlets) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// A spreadsheet writes a text of several lines as one quoted field over
+// several lines: it is one tavlet with its line breaks, and the records after
+// it are read as they are. A quote left open at the end takes the rest.
+TEST_F(TextImport, CsvQuotedFieldOverSeveralLinesIsOneTavlet) {
+    const std::string src =
+        Source("a.csv", "sig,\"Kind regards,\r\nAnn \"\"A\"\" Lee\r\n\r\nTavlets\",x\r\n"
+                        "brb,be right back\r\nopen,\"last\r\nline");
+    const ImportResult r = Run(ImportFormat::Csv, src);
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(NamesAndTexts(Reload(target_)),
+              (NameText{{"sig", "Kind regards,\r\nAnn \"A\" Lee\r\n\r\nTavlets"},
+                        {"brb", "be right back"},
+                        {"open", "last\r\nline"}}));
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(TextImport, ImportedTavletsTakeTheDefaultsAndTheCurrentCategory) {
     defaults_.Execution = 0;
     defaults_.CaseSensitive = 1;
