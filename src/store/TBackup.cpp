@@ -352,12 +352,17 @@ bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std:
             const std::string temp = path + ".restoring";
             FileError ignored;
             files.Remove(temp, ignored);
+            // A change of the old file that was cut short is put back first,
+            // so that a restore cut short leaves the old file whole.
+            SettleUnfinishedChange(files, prompt, path);
             // Nobody else may have the file open while it is replaced.
             auto held = files.Open(path, dfm::Exclusive, error);
             if (held || !files.Exists(path)) {
-                // The file is replaced whole: a journal of the old one's
-                // unfinished change would only damage the backup.
-                files.Remove(JournalPathOf(path), ignored);
+                // A journal that could not be put back would only damage the
+                // backup once it is in place.
+                if (files.Remove(JournalPathOf(path), ignored)) {
+                    files.SyncFolder(FolderOf(path), ignored);
+                }
                 auto file = files.CreateNew(temp, error);
                 try {
                     if (file) {

@@ -9,6 +9,7 @@
 #include "store/TDataFile.h"
 #include "store/TRollbackJournal.h"
 
+#include <map>
 #include <set>
 #include <sys/stat.h>
 
@@ -354,4 +355,130 @@ TEST_F(Backup, RestoreKeepsTheDataFileWhenTheBackupIsNotASoundDataFile) {
             EXPECT_EQ(text.rfind("Could not restore the file:", 0), 0u) << text;
         }
     }
+}
+
+namespace {
+
+// Each tavlet of a data file by name with its text, as a new open finds it
+// (a journal beside the file is put back first); "<damaged>" when it cannot
+// be read as a sound file.
+std::map<std::string, std::string> TavletsIn(platform::FileSystem& files, UserPrompt& prompt,
+                                             const std::string& path) {
+    TDataFile file(files, prompt, path, true);
+    if (file.Status() != dfsReady || !file.LoadProblems().empty()) {
+        return {{"<damaged>", file.LastError()}};
+    }
+    std::map<std::string, std::string> seen;
+    for (int i = 0; i < file.Rows().Count(); ++i) {
+        const TMemRec& row = file.Rows().Get(i);
+        seen[row.Name.Str()] = std::string(row.Replacement());
+    }
+    return seen;
+}
+
+} // namespace
+
+// A backup stopped after any of its file operations, by a kill or a power
+// loss: the data file is untouched and every older generation is whole under
+// some generation's name.
+TEST_F(Backup, ABackupCutShortAnywhereKeepsTheFileAndTheOlderGenerations) {
+    const std::string path = PathOf("tavlets3.tvx");
+    {
+        TDataFile file(files_, prompt_, path, false);
+        ASSERT_TRUE(file.CreateEmpty());
+        ASSERT_EQ(file.SaveTavlet(-1, Head("sig"), std::string(9000, 's'), ""), 0);
+    }
+    const Bytes data = ReadFileBytes(path);
+    std::filesystem::create_directories(PathOf("backups"));
+    WriteFileBytes(Generation(0), "generation zero");
+    WriteFileBytes(Generation(1), "generation one");
+
+    fake::RecordingFileSystem recording(files_);
+    recording.TrackEveryFile();
+    TBackup backup(recording, prompt_, Settings());
+    ASSERT_TRUE(backup.BackupFile(path, false));
+    ASSERT_GT(recording.Ops().size(), 5u);
+
+    int states = 0;
+    for (const fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        ++states;
+        EXPECT_EQ(ReadFileBytes(path), data);
+        std::multiset<std::string> kept;
+        for (int n = 0; n < 3; ++n) {
+            kept.insert(Read(Generation(n)));
+        }
+        EXPECT_EQ(kept.count("generation zero"), 1u);
+        EXPECT_EQ(kept.count("generation one"), 1u);
+        for (const std::string& g : kept) {
+            EXPECT_TRUE(g == "generation zero" || g == "generation one" || g == data ||
+                        g == "<none>");
+        }
+        if (crash.complete) {
+            EXPECT_EQ(Read(Generation(0)), data);
+            EXPECT_EQ(Read(Generation(1)), "generation zero");
+            EXPECT_EQ(Read(Generation(2)), "generation one");
+        }
+    }
+    RecordProperty("states", states);
+}
+
+// A restore stopped after any of its file operations, over a file whose last
+// change was itself cut short: the path opens as the old file (its change
+// put back) or as the backup, never as a mix and never missing.
+TEST_F(Backup, ARestoreCutShortAnywhereLeavesTheOldFileOrTheBackup) {
+    const std::string path = PathOf("tavlets3.tvx");
+    const std::string copy = PathOf("copy.~tvx");
+    {
+        TDataFile file(files_, prompt_, copy, false);
+        ASSERT_TRUE(file.CreateEmpty());
+        ASSERT_EQ(file.SaveTavlet(-1, Head("bak"), "from the backup", ""), 0);
+    }
+    {
+        TDataFile file(files_, prompt_, path, false);
+        ASSERT_TRUE(file.CreateEmpty());
+        ASSERT_EQ(file.SaveTavlet(-1, Head("sig"), "Best regards", ""), 0);
+        ASSERT_EQ(file.SaveTavlet(-1, Head("tel"), "555 0100", ""), 1);
+    }
+    const auto old = TavletsIn(files_, prompt_, path);
+    const auto restored = TavletsIn(files_, prompt_, copy);
+
+    // The old file's last change stopped with the file half written.
+    fake::RecordingFileSystem change(files_);
+    change.Track(path);
+    change.Track(JournalPathOf(path));
+    {
+        TDataFile file(change, prompt_, path, true);
+        file.SaveTavlet(0, Head("sig"), std::string(7000, 'n'), "");
+    }
+    std::size_t stop = 0;
+    for (std::size_t i = 0; i < change.Ops().size() && stop == 0; ++i) {
+        if (change.Ops()[i].kind == fake::FileOp::Write && change.Ops()[i].path == path) {
+            stop = i + 1;
+        }
+    }
+    ASSERT_GT(stop, 0u);
+    fake::PutOnDisk(change.AfterKill(stop));
+    ASSERT_TRUE(files_.Exists(JournalPathOf(path)));
+
+    fake::RecordingFileSystem recording(files_);
+    recording.TrackEveryFile();
+    recording.Track(path);
+    recording.Track(JournalPathOf(path));
+    ASSERT_TRUE(RestoreDataFile(recording, prompt_, path, copy));
+    ASSERT_GT(recording.Ops().size(), 5u);
+
+    int states = 0;
+    for (const fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        ++states;
+        const auto seen = TavletsIn(files_, prompt_, path);
+        EXPECT_TRUE(seen == old || seen == restored) << seen.begin()->first;
+        if (crash.complete) {
+            EXPECT_EQ(seen, restored);
+        }
+    }
+    RecordProperty("states", states);
 }

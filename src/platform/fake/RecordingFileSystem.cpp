@@ -1,6 +1,8 @@
 #include "RecordingFileSystem.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace tavlets::fake {
 
@@ -73,6 +75,16 @@ struct Track {
 };
 
 } // namespace
+
+void PutOnDisk(const FileStates& files) {
+    for (const auto& [path, contents] : files) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (contents) {
+            std::ofstream(path, std::ios::binary) << *contents;
+        }
+    }
+}
 
 void RecordingFileSystem::Track(const std::string& path) {
     FileError error;
@@ -240,6 +252,21 @@ std::vector<FileStates> RecordingFileSystem::AfterPowerLoss(std::size_t n) const
         }
     }
     return states;
+}
+
+std::vector<CrashState> RecordingFileSystem::EveryCrash() const {
+    std::vector<CrashState> crashes;
+    const std::string of = " of " + std::to_string(ops_.size()) + " operations";
+    for (std::size_t n = 0; n <= ops_.size(); ++n) {
+        const std::string after = "after " + std::to_string(n) + of;
+        crashes.push_back({"killed " + after, AfterKill(n), n == ops_.size()});
+        int k = 0;
+        for (FileStates& files : AfterPowerLoss(n)) {
+            crashes.push_back(
+                {"power lost " + after + ", case " + std::to_string(k++), std::move(files), false});
+        }
+    }
+    return crashes;
 }
 
 std::unique_ptr<File> RecordingFileSystem::Open(const std::string& path, unsigned mode,

@@ -30,6 +30,17 @@ struct FileOp {
 // Each tracked file's contents, or nothing when it does not exist.
 using FileStates = std::map<std::string, std::optional<std::string>>;
 
+// One way a run may have left the files, with what stopped it.
+struct CrashState {
+    std::string what; // "killed after 3 of 9 operations", "power lost after ..., case 2"
+    FileStates files;
+    bool complete = false; // killed after every operation: the run's own end
+};
+
+// Makes the disk hold the files as the state has them: each written whole or
+// removed.
+void PutOnDisk(const FileStates& files);
+
 class RecordingFileSystem : public ForwardingFileSystem {
 public:
     explicit RecordingFileSystem(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
@@ -51,6 +62,8 @@ public:
     // folder is as it was then. A copy is made durable before it takes its
     // name, as the real file system makes it.
     std::vector<FileStates> AfterPowerLoss(std::size_t n) const;
+    // Every state above, after every number of operations from none to all.
+    std::vector<CrashState> EveryCrash() const;
 
     std::unique_ptr<platform::File> Open(const std::string& path, unsigned mode,
                                          platform::FileError& error) override;
