@@ -252,7 +252,7 @@ bool TConfigBase::Open(TCfgDataScope scope, const std::string& keyPath, bool cre
             ClosePref();
         } else {
             try {
-                store_->Close(userChanges_ > 0);
+                CloseStore(std::move(store_));
             } catch (const std::exception&) {
             }
             store_.reset();
@@ -300,13 +300,46 @@ bool TConfigBase::OpenPref(TCfgDataScope scope, const std::string& keyPath, bool
     return Open(scope, keyPath, create, readOnly, true);
 }
 
+void TConfigBase::CloseStore(std::unique_ptr<PrefStore> store) {
+    if (heldWrites_ == 0) {
+        store->Close(userChanges_ > 0);
+    }
+}
+
+TConfigBase::HeldWrites::~HeldWrites() {
+    if (--config_.heldWrites_ == 0) {
+        config_.WriteHeld();
+    }
+}
+
+void TConfigBase::WriteHeld() {
+    std::vector<SyncedFile*> held;
+    for (RegHive* hive : {userHive_.get(), machineHive_.get()}) {
+        held.push_back(hive);
+    }
+    for (auto& [path, file] : iniFiles_) {
+        held.push_back(file.get());
+    }
+    for (SyncedFile* file : held) {
+        if (file == nullptr || !file->HasChanges()) {
+            continue;
+        }
+        try {
+            file->Flush(userChanges_ > 0 ? SyncedFile::IfDamaged::Replace
+                                         : SyncedFile::IfDamaged::Keep);
+        } catch (const std::exception& e) {
+            Report("ClosePref", "ClosePref: " + std::string(e.what()) +
+                                    (ErrorContext.empty() ? "" : "\r\n" + ErrorContext));
+        }
+    }
+}
+
 void TConfigBase::ClosePref() {
     try {
         if (!store_) {
             NoStore("Error: ClosePref");
         }
-        std::unique_ptr<PrefStore> store = std::move(store_);
-        store->Close(userChanges_ > 0);
+        CloseStore(std::move(store_));
     } catch (const std::exception& e) {
         Report("ClosePref", "ClosePref: " + std::string(e.what()) +
                                 (ErrorContext.empty() ? "" : "\r\n" + ErrorContext));

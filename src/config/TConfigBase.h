@@ -70,6 +70,21 @@ public:
         TConfigBase& config_;
     };
 
+    // While one lives, closing a key writes nothing: the changes stay in
+    // memory, and when the last one ends each settings file that changed is
+    // written once, whole. A run of changes that belong together (an
+    // imported settings file) then reaches each file all or nothing.
+    class HeldWrites {
+    public:
+        explicit HeldWrites(TConfigBase& config) : config_(config) { ++config_.heldWrites_; }
+        ~HeldWrites();
+        HeldWrites(const HeldWrites&) = delete;
+        HeldWrites& operator=(const HeldWrites&) = delete;
+
+    private:
+        TConfigBase& config_;
+    };
+
     explicit TConfigBase(ConfigContext context);
     virtual ~TConfigBase();
     TConfigBase(const TConfigBase&) = delete;
@@ -177,6 +192,10 @@ private:
     void Refresh(SyncedFile& file, bool report);
     void ShowOpenPrefError(int scope, const std::string& keyPath, const std::string& message);
     void Report(const std::string& operation, const std::string& text);
+    // Closes the open key; while writes are held, without writing.
+    void CloseStore(std::unique_ptr<PrefStore> store);
+    // Writes every settings file with changes held in memory.
+    void WriteHeld();
     IniFile& Ini(const std::string& path);
     std::string IniFolder(TCfgDataScope scope);
     std::string FormValueName(const FormWindow& form, const std::string& name) const;
@@ -201,6 +220,7 @@ private:
     std::map<std::string, std::unique_ptr<IniFile>> iniFiles_;
     std::unique_ptr<PrefStore> store_;
     int userChanges_ = 0; // UserChange objects alive
+    int heldWrites_ = 0;  // HeldWrites objects alive
     platform::ElevatedRunner* elevated_ = nullptr;
 };
 

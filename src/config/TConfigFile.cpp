@@ -10,8 +10,10 @@
 #include <libxml/tree.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -374,15 +376,41 @@ std::string TConfigFile::Dequoted(const std::string& fileName) {
     return result;
 }
 
+std::string TConfigFile::Unfinished(const std::string& fileName) {
+    return fileName + ".exporting";
+}
+
 void TConfigFile::Append(const std::string& fileName, const std::string& text, bool create) {
     platform::FileError error;
-    std::unique_ptr<platform::File> file =
-        create ? files_.Create(fileName, platform::fm::OpenWrite, error)
-               : files_.Open(fileName, platform::fm::OpenWrite, error);
+    const std::string path = Unfinished(fileName);
+    std::unique_ptr<platform::File> file = create
+                                               ? files_.Create(path, platform::fm::OpenWrite, error)
+                                               : files_.Open(path, platform::fm::OpenWrite, error);
     if (!file) {
         throw platform::FileIOError(error.code, error.message);
     }
     file->WriteAt(file->Size(), text.data(), text.size());
+}
+
+void TConfigFile::PutInPlace(const std::string& fileName) {
+    platform::FileError error;
+    const std::string path = Unfinished(fileName);
+    {
+        const std::unique_ptr<platform::File> file =
+            files_.Open(path, platform::fm::OpenWrite, error);
+        if (!file) {
+            throw platform::FileIOError(error.code, error.message);
+        }
+        file->Sync();
+    }
+    if (!files_.Rename(path, fileName, error)) {
+        throw platform::FileIOError(error.code, error.message);
+    }
+    const std::string folder = std::filesystem::path(fileName).parent_path().string();
+    if (!files_.SyncFolder(folder.empty() ? "." : folder, error) && error.code != EINVAL &&
+        error.code != ENOTSUP) {
+        throw platform::FileIOError(error.code, error.message);
+    }
 }
 
 void TConfigFile::ExportRegistryHead(const std::string& productName, const std::string& fileName) {
@@ -517,6 +545,11 @@ bool TConfigFile::ExportConfig(const std::string& fileName) {
     ok &= element("</Quick_Start_Guide>", 1);
     ok &= RunStep("ExportRegistryFoot(" + product + ", " + fileName + ")",
                   [&] { ExportRegistryFoot(product, fileName); });
+    // What the steps wrote takes the file's name only now: an export cut
+    // short leaves an earlier file of that name as it was.
+    if (files_.Exists(Unfinished(fileName))) {
+        ok &= RunStep("ExportConfig(" + fileName + ")", [&] { PutInPlace(fileName); });
+    }
     return ok;
 }
 
@@ -554,6 +587,8 @@ bool TConfigFile::ImportConfig(const std::string& fileNameText) {
     // settings. Errors of single values are reported by the preference
     // storage and the import goes on.
     const TConfigBase::UserChange change(config_);
+    // Each settings file takes the whole import in one write, or none of it.
+    std::optional<TConfigBase::HeldWrites> held(std::in_place, config_);
     for (const PlannedKey& key : plan) {
         if (!config_.OpenPref(key.scope, key.keyPath, true, false)) {
             continue;
@@ -573,6 +608,7 @@ bool TConfigFile::ImportConfig(const std::string& fileNameText) {
         }
         config_.ClosePref();
     }
+    held.reset();
     config_.LoadSettings(0);
     return true;
 }

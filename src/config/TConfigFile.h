@@ -36,8 +36,9 @@ public:
     // False (after the message) when the file is refused; nothing is written then.
     bool ImportConfig(const std::string& fileName);
 
-    // The steps of the export; each opens the file, writes and closes it.
-    // They raise platform::FileIOError.
+    // The steps of the export; each opens the file being made (the name
+    // with ".exporting" after it), writes and closes it; ExportConfig gives
+    // it its name at the end. They raise platform::FileIOError.
     void ExportRegistryHead(const std::string& productName, const std::string& fileName);
     void ExportRegistryElement(const std::string& line, int level, const std::string& fileName);
     // One scope element ("PerUserRoam" for the user's root, "PerMachine" for
@@ -67,7 +68,10 @@ public:
     static constexpr int kBinaryBufferSize = 32768;
 
 private:
+    static std::string Unfinished(const std::string& fileName);
     void Append(const std::string& fileName, const std::string& text, bool create);
+    // Flushes the file being made and renames it to fileName.
+    void PutInPlace(const std::string& fileName);
     void WriteKey(const RegHive& hive, const std::string& key, int level, std::string& out);
     bool RunStep(const std::string& step, const std::function<void()>& work);
 

@@ -2,6 +2,7 @@
 #include "config/RegHive.h"
 #include "config/TConfigFile.h"
 #include "config/TConfigManager.h"
+#include "platform/fake/RecordingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -298,6 +299,79 @@ TEST_F(ConfigFileTest, ExportIntoAFolderThatIsMissingReportsEveryStep) {
     EXPECT_THAT(prompt.Asked().back().text,
                 HasSubstr("ExportRegistryFoot(Tavlets, " + target + ")"));
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// An export stopped after any of its file operations, by a kill or a power
+// loss, leaves the earlier file of that name as it was or the whole new one.
+TEST_F(ConfigFileTest, AnExportCutShortAnywhereLeavesTheEarlierFileOrTheWholeNewOne) {
+    std::filesystem::create_directories(dir.Path("out"));
+    WriteText(Wcfg(), "an earlier export");
+    auto cfg = Make();
+    cfg->SetInteger("Minutes", 37);
+    tavlets::fake::RecordingFileSystem recording(files);
+    recording.TrackEveryFile();
+    ASSERT_TRUE(TConfigFile(*cfg, recording, prompt, "3.0.0.0", "6.1.0").ExportConfig(Wcfg()));
+    const std::string exported = ReadText(Wcfg());
+    ASSERT_THAT(exported, HasSubstr("<Minutes type=\"integer\">37</Minutes>"));
+    ASSERT_GT(recording.Ops().size(), 10u);
+    for (const tavlets::fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        tavlets::fake::PutOnDisk(crash.files);
+        const std::string left = ReadText(Wcfg());
+        EXPECT_TRUE(left == "an earlier export" || left == exported) << left.size() << " bytes";
+        if (crash.complete) {
+            EXPECT_EQ(left, exported);
+        }
+    }
+}
+
+// An import stopped after any of its file operations leaves the settings as
+// they were or with every imported value, never with some of them.
+TEST_F(ConfigFileTest, AnImportCutShortAnywhereLeavesNoneOrAllOfItsValues) {
+    WriteText(Wcfg(), Doc("      <Prefix type=\"string\">xy</Prefix>\r\n"
+                          "      <Network>\r\n"
+                          "        <Minutes type=\"integer\">12</Minutes>\r\n"
+                          "      </Network>\r\n"
+                          "      <General>\r\n"
+                          "        <Use_Suffix type=\"boolean\">1</Use_Suffix>\r\n"
+                          "      </General>\r\n"));
+    {
+        auto cfg = Make();
+        cfg->SetInteger("Minutes", 20);
+        cfg->SaveSettings(0);
+    }
+    // What the user hive holds, as a new start of the program reads it.
+    const auto values = [&] {
+        auto cfg = Make();
+        const RegValue* prefix = UserValue(*cfg, kRootKey, "Prefix");
+        return std::to_string(cfg->Integer("Minutes")) + " " +
+               (cfg->Boolean("Use Suffix") ? "suffix " : "no-suffix ") +
+               (prefix ? prefix->data : std::string("-"));
+    };
+    const std::string before = values();
+    ASSERT_EQ(before, "20 no-suffix -");
+
+    tavlets::fake::RecordingFileSystem recording(files);
+    tavlets::config::ConfigContext context{
+        recording,      folders,          system, prompt, ProgramFolder() + "tavlet.exe",
+        UserHivePath(), MachineHivePath()};
+    TConfigManager cfg(context);
+    cfg.ReadPrefLocation();
+    cfg.LoadSettings(0);
+    recording.TrackEveryFile();
+    ASSERT_TRUE(TConfigFile(cfg, recording, prompt, "3.0.0.0", "6.1.0").ImportConfig(Wcfg()));
+    EXPECT_THAT(prompt.Asked(), IsEmpty());
+    const std::string after = values();
+    ASSERT_EQ(after, "12 suffix xy");
+    for (const tavlets::fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        tavlets::fake::PutOnDisk(crash.files);
+        const std::string seen = values();
+        EXPECT_TRUE(seen == before || seen == after) << seen;
+        if (crash.complete) {
+            EXPECT_EQ(seen, after);
+        }
+    }
 }
 
 } // namespace
