@@ -62,15 +62,22 @@ void TfrmSuggest::Ask(const std::string& word, const std::vector<std::string>& s
     answer_ = SuggestAnswer::Cancel;
     edtWord->setText(Q(word));
     lbxSugg->clear();
+    QListWidgetItem* best = nullptr;
     for (const std::string& s : suggestions) {
         if (!s.empty()) {
-            lbxSugg->addItem(Q(s));
+            auto* item = new QListWidgetItem(Q(s));
+            lbxSugg->addItem(item);
+            best = best ? best : item;
         }
     }
-    const bool any = lbxSugg->count() > 0;
+    const bool any = best != nullptr;
     if (any) {
-        lbxSugg->setCurrentRow(0);
-        edtChange->setText(lbxSugg->item(0)->text());
+        // The list is in alphabetical order, but the word proposed is the
+        // dictionary's best guess (its first suggestion): "teh" gives "the",
+        // not "Neh".
+        lbxSugg->setCurrentItem(best);
+        lbxSugg->scrollToItem(best);
+        edtChange->setText(best->text());
     } else {
         lbxSugg->addItem(QStringLiteral("No Suggestions"));
         edtChange->clear();

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace tavlets::testing {
 namespace {
@@ -121,13 +122,17 @@ TEST_F(SpellCheckTest, TheDialogOffersTheSuggestionsOrNone) {
     EXPECT_FALSE(dialog.btnChange->isEnabled());
     EXPECT_TRUE(dialog.edtChange->text().isEmpty());
 
-    dialog.Ask("helo", {"hello", "halo"});
+    // The list is sorted; the word proposed is the dictionary's first (best)
+    // suggestion, also when others come before it in the list.
+    dialog.Ask("teh", {"the", "eh", "Neh", "tech"});
     EXPECT_TRUE(dialog.btnChange->isEnabled());
-    EXPECT_EQ(dialog.lbxSugg->item(0)->text(), QStringLiteral("halo")); // sorted
-    EXPECT_EQ(dialog.edtChange->text(), QStringLiteral("halo"));
-    dialog.lbxSugg->setCurrentRow(1);
-    emit dialog.lbxSugg->itemClicked(dialog.lbxSugg->item(1));
-    EXPECT_EQ(dialog.ChangeTo(), "hello");
+    EXPECT_EQ(dialog.lbxSugg->item(0)->text(), QStringLiteral("Neh")); // sorted
+    EXPECT_EQ(dialog.lbxSugg->currentItem()->text(), QStringLiteral("the"));
+    EXPECT_EQ(dialog.edtChange->text(), QStringLiteral("the"));
+    const QList<QListWidgetItem*> tech = dialog.lbxSugg->findItems("tech", Qt::MatchExactly);
+    ASSERT_EQ(tech.size(), 1);
+    emit dialog.lbxSugg->itemClicked(tech.front());
+    EXPECT_EQ(dialog.ChangeTo(), "tech");
     dialog.btnIgnore->click();
     EXPECT_EQ(dialog.Answer(), SuggestAnswer::Ignore);
 }
@@ -186,6 +191,62 @@ TEST_F(SpellCheckTest, TheWordListDialogAddsDeletesAndSaves) {
     EXPECT_TRUE(std::filesystem::exists(exclude));
     EXPECT_TRUE(spell::ReadWordList(files, exclude).words.empty());
     EXPECT_TRUE(prompt.Asked().empty());
+}
+
+// A word list that cannot be read as words is never replaced by the few
+// words added: the spell check does not add to it, and the word list dialog
+// keeps a copy of it before it saves, or does not save when it cannot.
+TEST_F(SpellCheckTest, AWordListThatCannotBeReadIsNotLostWhenWordsAreAdded) {
+    std::filesystem::create_directories(dir.Path("words"));
+    const std::string include = dir.Path("words/incl.tlx");
+    const std::string latin1 = "caf\xE9\nna\xEFve\n";
+    std::ofstream(include, std::ios::binary) << latin1;
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto told = [this](const std::string& part) {
+        for (const auto& asked : prompt.Asked()) {
+            if (asked.text.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    QTextEdit box;
+    box.setPlainText(QStringLiteral("wrld"));
+    ui::TSpellCheck check(*config, files, prompt);
+    check.Run(nullptr, box, Script({[](ui::TfrmSuggest& d) {
+                  d.cmbxDict->setCurrentIndex(0); // the include list
+                  return SuggestAnswer::Add;
+              }}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"wrld"}));
+    EXPECT_EQ(bytesOf(include), latin1);
+    EXPECT_TRUE(told("The word could not be added to \"" + include + "\""));
+
+    {
+        ui::TfrmWords words(nullptr, files, prompt, include, true, true);
+        EXPECT_TRUE(
+            told("Saving the list keeps the file as it is now as \"" + include + ".damaged\""));
+        words.edtWord->setText(QStringLiteral("gamma"));
+        words.btnAdd->click();
+        words.btnOk->click();
+        EXPECT_EQ(words.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(bytesOf(include + ".damaged"), latin1);
+    EXPECT_EQ(spell::ReadWordList(files, include).words, (std::vector<std::string>{"gamma"}));
+
+    // A folder at the list's name: no copy can be kept, so nothing is saved.
+    const std::string folder = dir.Path("words/excl.tlx");
+    std::filesystem::create_directories(folder + "/inside");
+    ui::TfrmWords words(nullptr, files, prompt, folder, false, true);
+    words.edtWord->setText(QStringLiteral("delta"));
+    words.btnAdd->click();
+    words.btnOk->click();
+    EXPECT_NE(words.result(), QDialog::Accepted);
+    EXPECT_TRUE(told("no copy of it could be kept"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
 }
 
 // The dictionary in use: a chosen one by name wins over the American or
