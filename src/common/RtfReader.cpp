@@ -1,6 +1,6 @@
 #include "RtfReader.h"
 
-#include "HexDigit.h"
+#include "RtfLexer.h"
 #include "TCodePage.h"
 
 #include <algorithm>
@@ -119,21 +119,6 @@ bool IsLineBreakWord(std::string_view name) {
            name == "nestrow";
 }
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Control words longer than this are cut: RTF allows 32 letters.
-constexpr std::size_t kMaxWordLetters = 32;
-// Parameters are signed 32-bit numbers; longer digit runs saturate.
-constexpr std::int64_t kMaxParameter = 0x7FFFFFFF;
-// More fallback characters than this after \u is not a sensible document.
-constexpr std::int64_t kMaxFallback = 16;
-
 } // namespace
 
 // Walks an RTF source once and fills the reader's text and units.
@@ -199,27 +184,19 @@ private:
             return;
         }
         const char d = s_[pos_ + 1];
-        if (IsLetter(d)) {
+        if (IsRtfLetter(d)) {
             Word(begin);
             return;
         }
         pos_ += 2;
         switch (d) {
-        case '\'': {
-            int value = 0;
-            int digits = 0;
-            while (digits < 2 && pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
-                value = value * 16 + HexDigit(s_[pos_]);
-                ++pos_;
-                ++digits;
-            }
-            if (digits > 0) {
-                Visible(begin, pos_, std::string(1, static_cast<char>(value)));
+        case '\'':
+            if (const std::optional<unsigned char> byte = ReadRtfHexByte(s_, pos_)) {
+                Visible(begin, pos_, std::string(1, static_cast<char>(*byte)));
             } else {
                 Invisible();
             }
             break;
-        }
         case '*':
             if (cur_.atStart) {
                 cur_.star = true;
@@ -248,43 +225,18 @@ private:
     }
 
     void Word(std::size_t begin) {
-        std::size_t p = begin + 1;
-        std::string name;
-        while (p < s_.size() && IsLetter(s_[p])) {
-            if (name.size() < kMaxWordLetters) {
-                name.push_back(s_[p]);
-            }
-            ++p;
-        }
-        bool hasParam = false;
-        std::int64_t param = 0;
-        bool negative = false;
-        if (p + 1 < s_.size() && s_[p] == '-' && IsDigit(s_[p + 1])) {
-            negative = true;
-            ++p;
-        }
-        while (p < s_.size() && IsDigit(s_[p])) {
-            hasParam = true;
-            param = std::min(param * 10 + (s_[p] - '0'), kMaxParameter);
-            ++p;
-        }
-        if (negative) {
-            param = -param;
-        }
-        bool bare = true;
-        if (p < s_.size() && s_[p] == ' ') {
-            ++p;
-            bare = false;
-        }
-        pos_ = p;
-        if (bare) {
-            r_.bareWordEnds_.push_back(p);
+        const RtfWord word = ReadRtfWord(s_, begin);
+        const std::string& name = word.name;
+        const bool hasParam = word.hasParam;
+        const std::int64_t param = word.param;
+        pos_ = word.end;
+        if (!word.spaceAfter) {
+            r_.bareWordEnds_.push_back(pos_);
         }
 
         if (name == "bin") {
             // Binary data follows the word's delimiter; it is never text.
-            const std::size_t count = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
-            pos_ = std::min(s_.size(), pos_ + count);
+            pos_ = RtfBinaryEnd(s_, word);
             Invisible();
             return;
         }
@@ -301,9 +253,9 @@ private:
         }
         const std::size_t end = pos_;
         if (name == "uc") {
-            cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
+            cur_.uc = std::clamp<std::int64_t>(param, 0, kRtfMaxFallback);
         } else if (name == "u" && hasParam) {
-            Unicode(begin, param < 0 ? param + 65536 : param);
+            Unicode(begin, RtfUnicodeUnit(param));
         } else if (IsLineBreakWord(name)) {
             Visible(begin, end, "\r\n");
         } else if (const std::optional<char32_t> symbol = SymbolOf(name)) {

@@ -2,7 +2,7 @@
 
 #include "RtfFormat.h"
 
-#include "common/HexDigit.h"
+#include "common/RtfLexer.h"
 #include "common/RtfReader.h"
 #include "common/TCodePage.h"
 
@@ -33,17 +33,6 @@ constexpr std::array kSymbolWords = {
     SymbolWord{"nestcell", '\t'},    SymbolWord{"line", 0x2028},
 };
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr std::size_t kMaxWordLetters = 32;
-constexpr std::int64_t kMaxParameter = 0x7FFFFFFF;
-constexpr std::int64_t kMaxFallback = 16;
 // A rich-text control keeps no more tab stops per paragraph than this.
 constexpr std::size_t kMaxTabStops = 32;
 // Groups nested deeper than this are skipped whole, so that a run of "{"
@@ -101,12 +90,6 @@ std::vector<char32_t> ByteTable(int codePage) {
     }
     return table;
 }
-
-struct Lexeme {
-    std::string name;
-    bool hasParam = false;
-    std::int64_t param = 0;
-};
 
 enum class Destination { Text, Skip, FontTable, ColorTable };
 
@@ -190,8 +173,8 @@ private:
         } else if (c == '}') {
             ++pos_;
             --skipDepth_;
-        } else if (c == '\\' && pos_ + 1 < s_.size() && IsLetter(s_[pos_ + 1])) {
-            const Lexeme word = ReadWord();
+        } else if (c == '\\' && pos_ + 1 < s_.size() && IsRtfLetter(s_[pos_ + 1])) {
+            const RtfWord word = ReadWord();
             if (word.name == "bin") {
                 SkipBinary(word);
             }
@@ -201,11 +184,7 @@ private:
         pos_ = std::min(pos_, s_.size());
     }
 
-    void SkipBinary(const Lexeme& word) {
-        const std::size_t count =
-            word.hasParam && word.param > 0 ? static_cast<std::size_t>(word.param) : 0;
-        pos_ = std::min(s_.size(), pos_ + count);
-    }
+    void SkipBinary(const RtfWord& word) { pos_ = RtfBinaryEnd(s_, word); }
 
     void Control() {
         if (pos_ + 1 >= s_.size()) {
@@ -213,25 +192,17 @@ private:
             return;
         }
         const char d = s_[pos_ + 1];
-        if (IsLetter(d)) {
+        if (IsRtfLetter(d)) {
             Word();
             return;
         }
         pos_ += 2;
         switch (d) {
-        case '\'': {
-            int value = 0;
-            int digits = 0;
-            while (digits < 2 && pos_ < s_.size() && HexDigit(s_[pos_]) >= 0) {
-                value = value * 16 + HexDigit(s_[pos_]);
-                ++pos_;
-                ++digits;
-            }
-            if (digits > 0) {
-                Byte(static_cast<unsigned char>(value));
+        case '\'':
+            if (const std::optional<unsigned char> byte = ReadRtfHexByte(s_, pos_)) {
+                Byte(*byte);
             }
             break;
-        }
         case '*':
             if (cur_.atStart) {
                 cur_.star = true;
@@ -261,39 +232,14 @@ private:
     }
 
     // Reads the control word at pos_ with its parameter and delimiter.
-    Lexeme ReadWord() {
-        std::size_t p = pos_ + 1;
-        std::string name;
-        while (p < s_.size() && IsLetter(s_[p])) {
-            if (name.size() < kMaxWordLetters) {
-                name.push_back(s_[p]);
-            }
-            ++p;
-        }
-        bool hasParam = false;
-        bool negative = false;
-        std::int64_t param = 0;
-        if (p + 1 < s_.size() && s_[p] == '-' && IsDigit(s_[p + 1])) {
-            negative = true;
-            ++p;
-        }
-        while (p < s_.size() && IsDigit(s_[p])) {
-            hasParam = true;
-            param = std::min(param * 10 + (s_[p] - '0'), kMaxParameter);
-            ++p;
-        }
-        if (negative) {
-            param = -param;
-        }
-        if (p < s_.size() && s_[p] == ' ') {
-            ++p;
-        }
-        pos_ = p;
-        return Lexeme{std::move(name), hasParam, param};
+    RtfWord ReadWord() {
+        RtfWord word = ReadRtfWord(s_, pos_);
+        pos_ = word.end;
+        return word;
     }
 
     void Word() {
-        const Lexeme word = ReadWord();
+        const RtfWord word = ReadWord();
         const std::string& name = word.name;
         const bool hasParam = word.hasParam;
         const std::int64_t param = word.param;
@@ -336,13 +282,13 @@ private:
                 fontCodePages_[fontNumber_] = fontCodePage_;
             } else if (name == "u" && hasParam) {
                 // A name outside the code page: UTF-16 units with a fallback.
-                const std::int64_t unit = param < 0 ? param + 65536 : param;
+                const std::int64_t unit = RtfUnicodeUnit(param);
                 if (unit > 0 && unit <= 0xFFFF) {
                     fontName_ += QChar(static_cast<char16_t>(unit));
                 }
                 fallbackLeft_ = cur_.uc;
             } else if (name == "uc") {
-                cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
+                cur_.uc = std::clamp<std::int64_t>(param, 0, kRtfMaxFallback);
             }
             return;
         case Destination::ColorTable:
@@ -360,7 +306,7 @@ private:
 
     void TextWord(const std::string& name, bool hasParam, std::int64_t param) {
         const int n =
-            static_cast<int>(std::clamp<std::int64_t>(param, -kMaxParameter, kMaxParameter));
+            static_cast<int>(std::clamp<std::int64_t>(param, -kRtfMaxParameter, kRtfMaxParameter));
         const bool on = !hasParam || param != 0;
         RtfCharState& ch = cur_.ch;
         RtfParaState& pa = cur_.para;
@@ -368,9 +314,9 @@ private:
             name == "nestrow") {
             EndParagraph();
         } else if (name == "u" && hasParam) {
-            Unicode(param < 0 ? param + 65536 : param);
+            Unicode(RtfUnicodeUnit(param));
         } else if (name == "uc") {
-            cur_.uc = std::clamp<std::int64_t>(param, 0, kMaxFallback);
+            cur_.uc = std::clamp<std::int64_t>(param, 0, kRtfMaxFallback);
         } else if (name == "ansicpg" && hasParam) {
             documentCodePage_ = IsSingleByteCodePage(param) ? static_cast<int>(param) : 0;
         } else if (name == "deff" && hasParam) {

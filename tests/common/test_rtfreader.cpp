@@ -1,3 +1,4 @@
+#include "common/RtfLexer.h"
 #include "common/RtfReader.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,62 @@ TEST(RtfReplaceAll, TabCommandsBecomeTabs) {
     // A command split over runs is still one command.
     EXPECT_EQ(RtfReplaceAll(R"({\rtf1 {\b <TA}B>x})", "<TAB>", "\t", false),
               R"({\rtf1 {\b \tab }x})");
+}
+
+// The pieces both RTF readers take from the source: a control word's name,
+// parameter and delimiter, cut-off and oversized ones included.
+TEST(RtfLexer, ControlWordsWithTheirParameterAndDelimiter) {
+    const std::string longName(40, 'x');
+    const struct {
+        std::string source;
+        std::string name;
+        bool hasParam;
+        std::int64_t param;
+        bool spaceAfter;
+        std::size_t end;
+    } cases[] = {
+        {"\\par next", "par", false, 0, true, 5},
+        {"\\b0\\i", "b", true, 0, false, 3},
+        {"\\li-360 x", "li", true, -360, true, 8},
+        {"\\u-3913?", "u", true, -3913, false, 7},
+        {"\\fs-x", "fs", false, 0, false, 3},                 // a minus without digits is text
+        {"\\f99999999999 ", "f", true, 0x7FFFFFFF, true, 14}, // saturates
+        {"\\" + longName + "1", std::string(32, 'x'), true, 1, false, 42},
+        {"\\cf", "cf", false, 0, false, 3}, // the source ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const RtfWord word = ReadRtfWord(c.source, 0);
+        EXPECT_EQ(word.name, c.name);
+        EXPECT_EQ(word.hasParam, c.hasParam);
+        EXPECT_EQ(word.param, c.param);
+        EXPECT_EQ(word.spaceAfter, c.spaceAfter);
+        EXPECT_EQ(word.end, c.end);
+    }
+    EXPECT_EQ(RtfUnicodeUnit(-3913), 61623);
+    EXPECT_EQ(RtfUnicodeUnit(233), 233);
+
+    const std::string bin = "\\bin4 abcdrest";
+    EXPECT_EQ(RtfBinaryEnd(bin, ReadRtfWord(bin, 0)), 10u);
+    const std::string cut = "\\bin2147483647 ab";
+    EXPECT_EQ(RtfBinaryEnd(cut, ReadRtfWord(cut, 0)), cut.size());
+    const std::string negative = "\\bin-5 ab";
+    EXPECT_EQ(RtfBinaryEnd(negative, ReadRtfWord(negative, 0)), 7u);
+}
+
+TEST(RtfLexer, HexEscapesTakeOneOrTwoDigits) {
+    const struct {
+        std::string digits;
+        std::optional<unsigned char> byte;
+        std::size_t end;
+    } cases[] = {
+        {"e9x", 0xE9, 2},        {"E9", 0xE9, 2},       {"7", 0x07, 1},   {"7g", 0x07, 1},
+        {"zz", std::nullopt, 0}, {"", std::nullopt, 0}, {"123", 0x12, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        std::size_t pos = 0;
+        EXPECT_EQ(ReadRtfHexByte(c.digits, pos), c.byte);
+        EXPECT_EQ(pos, c.end);
+    }
 }
