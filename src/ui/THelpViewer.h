@@ -29,6 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window, as it closes the dialogs it explains.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetOwner(QWidget* owner);

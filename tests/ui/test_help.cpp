@@ -153,8 +153,10 @@ TEST_F(HelpTest, TheViewerOpensAtTheAnchorAndIsReusedForTheNextTopic) {
     EXPECT_EQ(PagePath(), dir.Path("Short.htm"));
     EXPECT_EQ(viewer->Browser()->toPlainText(), "Short page");
 
-    // Closed by the user, it opens again on the next topic.
-    viewer->close();
+    // Closed by the user (Escape in the page, as in a dialog), it opens
+    // again on the next topic.
+    QTest::keyClick(viewer->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer->isVisible());
     ASSERT_TRUE(ShowHelp(nullptr, "Long"));
     EXPECT_EQ(HelpViewer(), viewer);
     EXPECT_TRUE(viewer->isVisible());
