@@ -1,7 +1,5 @@
 #include "TfrmImport.h"
 
-#include "DialogSupport.h"
-#include "THelp.h"
 #include "TWaitCursor.h"
 #include "TransferList.h"
 
@@ -10,24 +8,15 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace tavlets::ui {
 
-TfrmImport::TfrmImport(TTransferContext context, QWidget* parent) : QDialog(parent), ctx_(context) {
-    InstallHelpKey(this, kHelpTopic);
-    setObjectName(QStringLiteral("frmImport"));
-    setWindowTitle(QStringLiteral("Import Tavlets"));
-    resize(560, 380);
-    auto* layout = new QVBoxLayout(this);
-    list_ = MakeTransferList(this);
-    layout->addWidget(list_, 1);
-
-    transfer_ = std::make_unique<TransferProgress>(this, layout);
-
+TfrmImport::TfrmImport(TTransferContext context, QWidget* parent)
+    : TTavletTransferDialog(context, QStringLiteral("frmImport"), QStringLiteral("Import Tavlets"),
+                            kHelpTopic, parent) {
     auto* buttons = new QHBoxLayout;
     btnFile_ = new QPushButton(QStringLiteral("Select &File"), this);
-    btnAll_ = new QPushButton(QStringLiteral("Select &All"), this);
+    MakeSelectAllButton();
     btnImport_ = new QPushButton(QStringLiteral("&Import"), this);
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(btnFile_);
@@ -35,22 +24,20 @@ TfrmImport::TfrmImport(TTransferContext context, QWidget* parent) : QDialog(pare
     buttons->addStretch(1);
     buttons->addWidget(btnImport_);
     buttons->addWidget(btnCancel_);
-    layout->addLayout(buttons);
+    layout_->addLayout(buttons);
 
     connect(btnFile_, &QPushButton::clicked, this, [this] { SelectFile(); });
-    connect(btnAll_, &QPushButton::clicked, this, &TfrmImport::SelectAll);
     connect(btnImport_, &QPushButton::clicked, this, &TfrmImport::ImportSelected);
     connect(btnCancel_, &QPushButton::clicked, this, &TfrmImport::reject);
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, &TfrmImport::UpdateButtons);
     UpdateButtons();
 }
 
 void TfrmImport::UpdateButtons() {
     const int rows = list_->topLevelItemCount();
     const int selected = int(list_->selectedItems().size());
-    btnImport_->setEnabled(!running_ && selected > 0);
-    btnAll_->setEnabled(!running_ && selected < rows);
-    btnFile_->setEnabled(!running_);
+    btnImport_->setEnabled(!Running() && selected > 0);
+    btnAll_->setEnabled(!Running() && selected < rows);
+    btnFile_->setEnabled(!Running());
 }
 
 bool TfrmImport::SelectFile() {
@@ -90,11 +77,6 @@ bool TfrmImport::LoadFile(const std::string& source) {
     return true;
 }
 
-void TfrmImport::SelectAll() {
-    SelectAllTransferRows(list_, transfer_->Status());
-    UpdateButtons();
-}
-
 void TfrmImport::SetControlsEnabled(bool enabled) {
     list_->setEnabled(enabled);
     btnFile_->setEnabled(enabled);
@@ -103,21 +85,18 @@ void TfrmImport::SetControlsEnabled(bool enabled) {
 }
 
 void TfrmImport::ImportSelected() {
-    if (running_) {
+    if (Running()) {
         return;
     }
-    running_ = true;
-    stop_ = false;
     SetControlsEnabled(false);
     const std::vector<int> chosen = SelectedTransferRows(list_);
-    transfer_->Begin(QStringLiteral("Importing tavlets, please wait ..."), int(chosen.size()));
+    BeginRun(QStringLiteral("Importing tavlets, please wait ..."), int(chosen.size()));
 
     store::TTavletFileImport import(ctx_.Database, ctx_.Prompt,
                                     store::ImportDefaultsFrom(ctx_.Config));
     result_ = import.Import(ctx_.Config.Text("Current File"), records_, chosen,
                             [this](const std::string& name) { return Progress(name); });
-    running_ = false;
-    ran_ = true;
+    EndRun();
     if (!result_.failed) {
         // Stopped by this dialog's Cancel or at a conflict: either way the
         // user did not get everything chosen.
@@ -126,20 +105,6 @@ void TfrmImport::ImportSelected() {
                              interrupted ? "Import Interupted" : "Import Complete");
     }
     QDialog::accept();
-}
-
-bool TfrmImport::Progress(const std::string& name) {
-    emit Imported(transfer_->Step(name));
-    QCoreApplication::processEvents();
-    return stop_;
-}
-
-void TfrmImport::reject() {
-    if (running_) {
-        stop_ = true;
-        return;
-    }
-    QDialog::reject();
 }
 
 } // namespace tavlets::ui

@@ -5,25 +5,19 @@
 // is told, and may stop there). Cancel during the run stops it after the
 // tavlet under way; the tavlets imported by then stay, whole.
 
-#include "TTransferContext.h"
-#include "TransferProgress.h"
+#include "TTavletTransferDialog.h"
 
 #include "common/TImportRec.h"
 #include "store/ImportResult.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace tavlets::ui {
 
-class TfrmImport : public QDialog {
+class TfrmImport : public TTavletTransferDialog {
     Q_OBJECT
 public:
     static constexpr const char* kHelpTopic = "Import_Export.htm#ImportTavlets";
@@ -33,45 +27,27 @@ public:
     bool SelectFile();
     // Lists the tavlets of source (false, with a message, when it cannot).
     bool LoadFile(const std::string& source);
-    void SelectAll();
     // "Import": the selected rows into the current file, then the closing box.
     void ImportSelected();
 
-    bool Running() const { return running_; }
-    bool Ran() const { return ran_; }
     const store::ImportResult& Result() const { return result_; }
 
-    QTreeWidget* List() const { return list_; }
-    QLabel* PanelLabel() const { return transfer_->Status(); }
-    QLabel* NameLabel() const { return transfer_->Name(); }
-    QLabel* CountLabel() const { return transfer_->Count(); }
-    QProgressBar* ProgressBar() const { return transfer_->Bar(); }
     QPushButton* SelectFileButton() const { return btnFile_; }
-    QPushButton* SelectAllButton() const { return btnAll_; }
     QPushButton* ImportButton() const { return btnImport_; }
     QPushButton* CancelButton() const { return btnCancel_; }
-
-    void reject() override;
 
 signals:
     // One tavlet more was imported: count so far.
     void Imported(int count);
 
 private:
-    void UpdateButtons();
+    void Stepped(int count) override { emit Imported(count); }
+    void UpdateButtons() override;
     void SetControlsEnabled(bool enabled);
-    bool Progress(const std::string& name);
 
-    TTransferContext ctx_;
     std::vector<TImportRec> records_;
     store::ImportResult result_;
-    bool running_ = false;
-    bool ran_ = false;
-    bool stop_ = false;
-    QTreeWidget* list_ = nullptr;
-    std::unique_ptr<TransferProgress> transfer_;
     QPushButton* btnFile_ = nullptr;
-    QPushButton* btnAll_ = nullptr;
     QPushButton* btnImport_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };
