@@ -88,7 +88,7 @@ bool WriteChecked(platform::FileSystem& files, const std::string& target, const 
 } // namespace
 
 bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::string& source,
-                  const std::string& target) {
+                  const std::string& target, const std::function<bool()>& switchOver) {
     if (SameFile(source, target)) {
         return true;
     }
@@ -118,6 +118,13 @@ bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::st
     const std::optional<std::string> bytes = ReadAllFrom(*held, error);
     if (!bytes || !WriteChecked(files, target, *bytes, error)) {
         CopyFailed(prompt, source, target, error.message);
+        return false;
+    }
+    // The settings name the copy before the original goes: a move cut short
+    // leaves two whole files, the settings naming one of them.
+    if (switchOver && !switchOver()) {
+        FileError ignored;
+        files.Remove(target, ignored);
         return false;
     }
     // Removed while still held: no other program's change can come between

@@ -72,19 +72,12 @@ bool TMainWin::MoveCurrentFile(const std::string& folder) {
     }
     const std::vector<std::string> before = ctx_.Config.FileList();
     const std::int32_t category = CurrentCategory();
-    bool moved = false;
-    if (free) {
-        ctx_.Database.CloseAllTavletFiles();
-        moved = store::MoveDataFile(files, ctx_.Prompt, source, target);
-    } else {
-        moved = store::MoveDataFile(files, ctx_.Prompt, source, target);
-        if (!moved) {
-            return false;
-        }
-        ctx_.Database.CloseAllTavletFiles(); // let go meanwhile, and moved after all
-    }
     std::vector<std::string> after = before;
-    if (moved) {
+    bool switched = false;
+    // Once the copy is whole, and before the original goes, the settings
+    // name the new place: a move cut short never leaves them naming a file
+    // that is gone.
+    const auto switchOver = [&] {
         for (std::string& path : after) {
             if (AnsiCodePage().SameText(path, source)) {
                 path = target;
@@ -95,6 +88,42 @@ bool TMainWin::MoveCurrentFile(const std::string& folder) {
                 path = target;
             }
         }
+        ctx_.Config.FileList() = after;
+        SetCurrent(target, category);
+        SaveFileSettings();
+        ctx_.Config.SaveSettings(config::grp::Mru);
+        switched = true;
+        return true;
+    };
+    // A move that failed after the switch keeps the original in use.
+    const auto switchBack = [&] {
+        after = before;
+        for (std::string& path : ctx_.Config.MruList()) {
+            if (switched && AnsiCodePage().SameText(path, target)) {
+                path = source;
+            }
+        }
+    };
+    bool moved = false;
+    if (free) {
+        ctx_.Database.CloseAllTavletFiles();
+        moved = store::MoveDataFile(files, ctx_.Prompt, source, target, switchOver);
+    } else {
+        moved = store::MoveDataFile(files, ctx_.Prompt, source, target, switchOver);
+        if (!moved) {
+            switchBack();
+            if (switched) {
+                ctx_.Config.FileList() = before;
+                SetCurrent(source, category);
+                SaveFileSettings();
+                ctx_.Config.SaveSettings(config::grp::Mru);
+            }
+            return false;
+        }
+        ctx_.Database.CloseAllTavletFiles(); // let go meanwhile, and moved after all
+    }
+    if (!moved) {
+        switchBack();
     }
     ctx_.Database.OpenTavletFiles(after);
     SyncOpenFiles();

@@ -299,7 +299,13 @@ void TfrmPrefs::CopyDictionary() {
                             PromptButtons::YesNo, PromptIcon::Warning) == PromptAnswer::Yes) {
             for (std::size_t i = 0; i < wordLists.size(); ++i) {
                 if (paths[i] != wordListPaths_[i] && files.Exists(wordListPaths_[i])) {
-                    store::MoveDataFile(files, ctx_.Prompt, wordListPaths_[i], paths[i]);
+                    // The setting names the list's new place before the old
+                    // one goes.
+                    store::MoveDataFile(files, ctx_.Prompt, wordListPaths_[i], paths[i], [&] {
+                        c.SetText(wordLists[i].Setting, paths[i]);
+                        c.SaveSetting(wordLists[i].Setting);
+                        return true;
+                    });
                 }
             }
         }

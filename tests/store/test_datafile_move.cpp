@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "platform/fake/FailingFileSystem.h"
+#include "platform/fake/RecordingFileSystem.h"
 #include "store/DataFileMove.h"
 #include "store/TDataFile.h"
 
@@ -121,4 +122,63 @@ TEST_F(Move, AFailingDriveNeverLosesTheFile) {
 TEST(OpenFiles, AreFoundWithoutRegardToCase) {
     EXPECT_TRUE(IsFileOpen({"/home/ann/One.tvx", "/home/ann/two.tvx"}, "/home/ann/one.TVX"));
     EXPECT_FALSE(IsFileOpen({"/home/ann/One.tvx"}, "/home/ann/three.tvx"));
+}
+
+// A move stopped after any of its file operations, by a kill or a power loss:
+// the settings (switched over between the copy and the removal) name a file
+// that is there, opens, and holds every tavlet.
+TEST_F(Move, AMoveCutShortAnywhereLeavesTheSettingsNamingAWholeFile) {
+    const std::string source = Source();
+    {
+        TDataFile file(files_, prompt_, source, true);
+        ASSERT_EQ(file.SaveTavlet(-1, Head("addr"), std::string(6000, 'a'), ""), 1);
+    }
+    const std::string settings = PathOf("settings.ini");
+    WriteFileBytes(settings, source);
+    std::filesystem::create_directories(PathOf("new"));
+    const std::string target = PathOf("new/tavlets.tvx");
+    const auto tavlets = [&](const std::string& path) {
+        TDataFile file(files_, prompt_, path, true);
+        std::string seen = file.Status() == dfsReady ? "" : "<cannot open>";
+        for (int i = 0; i < file.Rows().Count(); ++i) {
+            seen += file.Rows().Get(i).Name.Str() + "=" +
+                    std::to_string(file.Rows().Get(i).Replacement().size()) + " ";
+        }
+        return seen;
+    };
+    const std::string all = tavlets(source);
+    ASSERT_EQ(all, "sig=12 addr=6000 ");
+
+    fake::RecordingFileSystem recording(files_);
+    recording.TrackEveryFile();
+    recording.Track(settings);
+    bool switched = false;
+    ASSERT_TRUE(MoveDataFile(recording, prompt_, source, target, [&] {
+        platform::FileError error;
+        switched = recording.WriteAllAtomic(settings, target, error);
+        return switched;
+    }));
+    ASSERT_TRUE(switched);
+    for (const fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        const std::string named = ReadFileBytes(settings);
+        ASSERT_TRUE(named == source || named == target) << named;
+        EXPECT_EQ(tavlets(named), all);
+        if (crash.complete) {
+            EXPECT_EQ(named, target);
+            EXPECT_FALSE(files_.Exists(source));
+        }
+    }
+}
+
+// A switch of the settings that fails keeps the original in use and drops
+// the copy.
+TEST_F(Move, ASwitchThatFailsKeepsTheOriginal) {
+    const std::string source = Source();
+    const Bytes bytes = ReadFileBytes(source);
+    const std::string target = PathOf("moved.tvx");
+    EXPECT_FALSE(MoveDataFile(files_, prompt_, source, target, [] { return false; }));
+    EXPECT_EQ(ReadFileBytes(source), bytes);
+    EXPECT_FALSE(files_.Exists(target));
 }
