@@ -218,8 +218,8 @@ QWidget* TfrmPrefs::BuildStartupPage() {
     auto* tab = new QWidget;
     const TPrefsHeading program = MakeHeading(QStringLiteral("Program Startup"), tab);
     chkShowEditor = new QCheckBox(QStringLiteral("&Show Editor on Startup"), tab);
-    hdgWindowsStartup = MakeHeading(QStringLiteral("Windows Startup"), tab);
-    chkRunAtStartup = new QCheckBox(QStringLiteral("Run when Windows starts up"), tab);
+    hdgWindowsStartup = MakeHeading(QStringLiteral("Desktop Startup"), tab);
+    chkRunAtStartup = new QCheckBox(QStringLiteral("Run when I log in to the desktop"), tab);
     chkRunAtStartup->setToolTip(
         QStringLiteral("Starts Tavlets when you log in to the desktop (an autostart entry)."));
     chkStartDelay = new QCheckBox(QStringLiteral("Wait for"), tab);

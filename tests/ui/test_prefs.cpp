@@ -12,6 +12,7 @@
 
 #include "common/TCodePage.h"
 
+#include <QAbstractButton>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -366,6 +367,23 @@ TEST_F(PrefsTest, KeyFiltersRefuseWhatTheBoxCannotHold) {
 }
 
 // Each case starts from the defaults; the check names the rule.
+// The captions speak of the desktop the program runs on: no check box, label
+// or heading names Windows (the start at login is an autostart entry).
+TEST_F(PrefsTest, CaptionsSpeakOfTheDesktop) {
+    TfrmPrefs& d = Make();
+    QStringList captions;
+    for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        captions << b->text();
+    }
+    for (const QLabel* l : d.findChildren<QLabel*>()) {
+        captions << l->text();
+    }
+    for (const QString& caption : captions) {
+        EXPECT_FALSE(caption.contains(QStringLiteral("Windows"))) << caption.toStdString();
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Run when I log in to the desktop")));
+}
+
 TEST_F(PrefsTest, EnablingRules) {
     struct Case {
         const char* rule;
