@@ -1,6 +1,7 @@
 #include "LargeDataFile.h"
 
 #include <fstream>
+#include <string>
 
 namespace tavlets::bench {
 
@@ -15,6 +16,22 @@ template <typename T> void Append(std::string& out, const T& value) {
 LargeDataFile::LargeDataFile(int tavlets) {
     data_.reserve(std::size_t(tavlets) * 800);
     directory_.reserve(std::size_t(tavlets) * 4);
+}
+
+TTavletHead LargeDataFile::SampleHead(std::int32_t id, int number) {
+    TTavletHead head;
+    head.Name.Assign("tv" + std::to_string(number));
+    head.Enabled = 1;
+    head.CaseMode = 1;
+    head.UseGlobal = 1;
+    head.CategoryId = id % 10;
+    return head;
+}
+
+void LargeDataFile::AddSampleTavlet(std::int32_t id, const TTavletHead& head, double stamp,
+                                    const TScopeArray& scopes) {
+    AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
+              "Notes about tavlet " + std::to_string(id), stamp, scopes);
 }
 
 void LargeDataFile::AddTavlet(std::int32_t id, TTavletHead head, std::string_view text,

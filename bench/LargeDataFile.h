@@ -24,6 +24,15 @@ public:
     void AddTavlet(std::int32_t id, TTavletHead head, std::string_view text, std::string_view notes,
                    double stamp, const TScopeArray& scopes = {});
 
+    // A tavlet as the benchmarks make them: named "tv<number>", enabled, with
+    // the global case and suffix settings, in one of ten categories by id; the
+    // caller changes what its measurement needs.
+    static TTavletHead SampleHead(std::int32_t id, int number);
+    // head with the text "Replacement text number <id> here." and the notes
+    // "Notes about tavlet <id>".
+    void AddSampleTavlet(std::int32_t id, const TTavletHead& head, double stamp,
+                         const TScopeArray& scopes = {});
+
     // Header, chunks and directory; an existing file is replaced.
     void Write(const std::string& path) const;
 

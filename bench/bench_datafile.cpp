@@ -2,8 +2,8 @@
 // text, notes and a scope list), and save one changed tavlet in it.
 
 #include "LargeDataFile.h"
+#include "SilentPrompt.h"
 
-#include "common/UserPrompt.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "store/TDataFile.h"
 
@@ -18,20 +18,9 @@ namespace {
 
 using namespace tavlets;
 using namespace tavlets::store;
+using tavlets::bench::SilentPrompt;
 
 constexpr int TavletCount = 100000;
-
-class SilentPrompt : public UserPrompt {
-public:
-    PromptAnswer Ask(const std::string&, const std::string&, PromptButtons, PromptIcon) override {
-        return PromptAnswer::No;
-    }
-    std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> EnterText(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 std::string MakeLargeFile() {
     const std::string path = (std::filesystem::temp_directory_path() /
@@ -39,17 +28,10 @@ std::string MakeLargeFile() {
                                  .string();
     bench::LargeDataFile file(TavletCount);
     for (int id = 0; id < TavletCount; ++id) {
-        TTavletHead head;
-        head.Name.Assign("tv" + std::to_string(id));
-        head.Enabled = 1;
-        head.CaseMode = 1;
-        head.UseGlobal = 1;
-        head.CategoryId = id % 10;
         TScopeRec scope;
         scope.Title.Assign("Editor " + std::to_string(id % 100));
         scope.Flags = sfStored | sfOnTop;
-        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
-                       "Notes about tavlet " + std::to_string(id), 46000.5, {scope});
+        file.AddSampleTavlet(id, bench::LargeDataFile::SampleHead(id, id), 46000.5, {scope});
     }
     file.Write(path);
     return path;

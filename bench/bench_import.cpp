@@ -1,7 +1,8 @@
 // Import and export speed: 100,000 CSV lines imported into an empty data file,
 // and the 100,000 tavlets exported again as tagged text.
 
-#include "common/UserPrompt.h"
+#include "SilentPrompt.h"
+
 #include "platform/posix/PosixFileSystem.h"
 #include "store/TDatabase.h"
 #include "store/TTextExport.h"
@@ -18,20 +19,9 @@ namespace {
 
 using namespace tavlets;
 using namespace tavlets::store;
+using tavlets::bench::SilentPrompt;
 
 constexpr int LineCount = 100000;
-
-class SilentPrompt : public UserPrompt {
-public:
-    PromptAnswer Ask(const std::string&, const std::string&, PromptButtons, PromptIcon) override {
-        return PromptAnswer::No;
-    }
-    std::optional<std::string> ChooseFile(const FileChoice&) override { return std::nullopt; }
-    std::optional<std::string> EnterText(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 std::string Scratch(const std::string& name) {
     return (std::filesystem::temp_directory_path() /

@@ -44,15 +44,10 @@ std::string MakeLargeFile() {
     bench::LargeDataFile file(TavletCount);
     for (int id = 0; id < TavletCount; ++id) {
         const int mixed = (id * 7919) % TavletCount; // names and stamps out of id order
-        TTavletHead head;
-        head.Name.Assign("tv" + std::to_string(mixed));
+        TTavletHead head = bench::LargeDataFile::SampleHead(id, mixed);
         head.Enabled = id % 5 != 0;
-        head.CaseMode = 1;
-        head.UseGlobal = 1;
         head.SuffixMask = std::uint16_t(id % 4);
-        head.CategoryId = id % 10;
-        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
-                       "Notes about tavlet " + std::to_string(id), 46000.0 + mixed / 1000.0);
+        file.AddSampleTavlet(id, head, 46000.0 + mixed / 1000.0);
     }
     file.Write(path);
     return path;
