@@ -81,7 +81,8 @@ public:
     // Opens an existing file with a mode of fm:: flags; nullptr and error on failure.
     virtual std::unique_ptr<File> Open(const std::string& path, unsigned mode,
                                        FileError& error) = 0;
-    // Creates or truncates a file (folders must exist).
+    // Creates or truncates a file (folders must exist); a symbolic link at
+    // the path is not followed but refused (ELOOP).
     virtual std::unique_ptr<File> Create(const std::string& path, unsigned mode,
                                          FileError& error) = 0;
     // Creates a file that must not exist yet, read/write, never through a
@@ -117,6 +118,16 @@ public:
     // missing; one that is there is taken when it is the user's own folder
     // and already closed to others, refused (and left as it is) otherwise.
     virtual bool CreatePrivateFolder(const std::string& path, FileError& error) = 0;
+    // Gives the file at path (never through a link) the permission bits of
+    // the file like: a copy of a data file (a backup, a journal) is open to
+    // no more users than the data file is. Nothing to do where files have
+    // no such bits.
+    virtual bool ShareAs(const std::string& path, const std::string& like, FileError& error) {
+        (void)path;
+        (void)like;
+        (void)error;
+        return true;
+    }
     // Copies a file; with failIfExists an existing target is left alone and fails.
     virtual bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                           FileError& error) = 0;

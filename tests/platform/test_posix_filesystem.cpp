@@ -158,7 +158,10 @@ TEST_F(PosixFiles, APipeOrADeviceWhereAFileIsExpectedIsRefusedAtOnce) {
             FileError read, open, create;
             const bool refused = !files.ReadAll(path, read) && !files.Open(path, 0x40, open) &&
                                  !files.Create(path, 0x12, create);
-            return refused && read.code == EINVAL && open.code == EINVAL && create.code == EINVAL &&
+            // A link is not even followed to be emptied.
+            const int createCode = path == zero ? ELOOP : EINVAL;
+            return refused && read.code == EINVAL && open.code == EINVAL &&
+                   create.code == createCode &&
                    read.message.find("not a file") != std::string::npos;
         }));
     }
@@ -168,6 +171,41 @@ TEST_F(PosixFiles, APipeOrADeviceWhereAFileIsExpectedIsRefusedAtOnce) {
     EXPECT_EQ(error.code, EISDIR);
     fs::create_symlink(path_, dir_ / "link.tvx");
     EXPECT_EQ(files_.ReadAll((dir_ / "link.tvx").string(), error).value_or(""), "content");
+}
+
+// A link at the name of a file to be created or emptied is refused, not
+// followed: in a folder others write to it would have us empty any file of
+// ours. Opening an existing file through a link is still allowed.
+TEST_F(PosixFiles, CreateNeverWritesThroughALinkAtTheName) {
+    const std::string mine = (dir_ / "mine.txt").string();
+    {
+        FileError error;
+        auto file = files_.CreateNew(mine, error);
+        ASSERT_TRUE(file);
+        file->WriteAt(0, "precious", 8);
+    }
+    const std::string planted = (dir_ / "shared.TVS").string();
+    fs::create_symlink(mine, planted);
+    fs::create_symlink(dir_ / "nowhere", dir_ / "dangling.TVS");
+    for (const std::string& path : {planted, (dir_ / "dangling.TVS").string()}) {
+        SCOPED_TRACE(path);
+        FileError error;
+        EXPECT_FALSE(files_.Create(path, 0x42, error));
+        EXPECT_EQ(error.code, ELOOP);
+        EXPECT_FALSE(files_.CreateNew(path, error));
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    FileError error;
+    EXPECT_EQ(files_.ReadAll(mine, error).value_or(""), "precious");
+    EXPECT_TRUE(files_.Open(planted, 0x40, error));
+    // Nor are a link's target's permissions changed to match another file.
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(mine, fs::perms::owner_all | fs::perms::others_read);
+    EXPECT_FALSE(files_.ShareAs(planted, path_, error));
+    EXPECT_EQ(error.code, ELOOP);
+    EXPECT_TRUE(files_.ShareAs(mine, path_, error));
+    EXPECT_EQ(fs::status(mine).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(PosixFiles, FailingFileSystemFailsTheNthOperationAndCountsWrites) {

@@ -43,6 +43,10 @@ public:
     bool CreatePrivateFolder(const std::string& path, platform::FileError& error) override {
         return inner_.CreatePrivateFolder(path, error);
     }
+    bool ShareAs(const std::string& path, const std::string& like,
+                 platform::FileError& error) override {
+        return inner_.ShareAs(path, like, error);
+    }
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   platform::FileError& error) override {
         return inner_.CopyFile(from, to, failIfExists, error);

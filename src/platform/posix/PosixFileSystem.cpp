@@ -170,8 +170,10 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, unsigned mo
 std::unique_ptr<File> PosixFileSystem::Create(const std::string& path, unsigned mode,
                                               FileError& error) {
     // Truncated only once the share mode is granted: a file another program
-    // holds exclusively keeps its contents.
-    return OpenWithShareMode(path, O_CREAT, mode | fm::OpenReadWrite, true, error);
+    // holds exclusively keeps its contents. Never through a symbolic link:
+    // in a folder others can write to (a shared data folder, /tmp), one put
+    // at the name would have us empty a file of the user's elsewhere.
+    return OpenWithShareMode(path, O_CREAT | O_NOFOLLOW, mode | fm::OpenReadWrite, true, error);
 }
 
 std::unique_ptr<File> PosixFileSystem::CreateNew(const std::string& path, FileError& error,
@@ -316,6 +318,25 @@ bool PosixFileSystem::CreatePrivateFolder(const std::string& pathText, FileError
 // The copy is made whole and flushed under a temporary name beside the
 // target, then takes the target's name in one rename: a copy cut short never
 // leaves the target half written, and an existing target stays as it was.
+bool PosixFileSystem::ShareAs(const std::string& path, const std::string& like, FileError& error) {
+    struct stat st {};
+    if (::stat(like.c_str(), &st) != 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = ErrorOf(errno);
+        return false;
+    }
+    const bool ok = ::fchmod(fd, st.st_mode & 0777) == 0;
+    if (!ok) {
+        error = ErrorOf(errno);
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                                FileError& error) {
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);

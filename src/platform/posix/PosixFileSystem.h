@@ -24,6 +24,7 @@ public:
     bool CreateDirectories(const std::string& path, FileError& error) override;
     bool IsOwnFolder(const std::string& path) override;
     bool CreatePrivateFolder(const std::string& path, FileError& error) override;
+    bool ShareAs(const std::string& path, const std::string& like, FileError& error) override;
     bool CopyFile(const std::string& from, const std::string& to, bool failIfExists,
                   FileError& error) override;
     bool Remove(const std::string& path, FileError& error) override;
