@@ -49,10 +49,11 @@ std::optional<std::string> ReadAllFrom(platform::File& file, FileError& error) {
     return std::nullopt;
 }
 
-// Writes bytes to target through a temporary file beside it, flushed, then
-// reads the result back: true only when it holds exactly the bytes.
-bool WriteChecked(platform::FileSystem& files, const std::string& target, const std::string& bytes,
-                  FileError& error) {
+// Writes bytes to target through a temporary file beside it (open to whom
+// source is), flushed, then reads the result back: true only when it holds
+// exactly the bytes.
+bool WriteChecked(platform::FileSystem& files, const std::string& source, const std::string& target,
+                  const std::string& bytes, FileError& error) {
     const std::string temp = target + ".moving";
     FileError ignored;
     files.Remove(temp, ignored);
@@ -60,6 +61,7 @@ bool WriteChecked(platform::FileSystem& files, const std::string& target, const 
     if (!file) {
         return false;
     }
+    files.ShareAs(temp, source, ignored); // open to whom the file moved is
     try {
         file->WriteAt(0, bytes.data(), bytes.size());
         file->Sync();
@@ -116,7 +118,7 @@ bool MoveDataFile(platform::FileSystem& files, UserPrompt& prompt, const std::st
         return false;
     }
     const std::optional<std::string> bytes = ReadAllFrom(*held, error);
-    if (!bytes || !WriteChecked(files, target, *bytes, error)) {
+    if (!bytes || !WriteChecked(files, source, target, *bytes, error)) {
         CopyFailed(prompt, source, target, error.message);
         return false;
     }

@@ -302,10 +302,13 @@ RepairReport RepairDataFile(platform::FileSystem& files, UserPrompt& prompt,
         if (!kept) {
             throw platform::FileIOError(error.code, error.message);
         }
+        platform::FileError ignored;
+        files.ShareAs(report.keptAs, path, ignored); // open to whom the file is
         kept->WriteAt(0, file.data(), file.size());
         kept->Sync();
         kept.reset();
         WriteSalvage(files, prompt, temp, best);
+        files.ShareAs(temp, path, ignored);
         if (!files.Rename(temp, path, error)) {
             throw platform::FileIOError(error.code, error.message);
         }

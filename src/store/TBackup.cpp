@@ -207,6 +207,11 @@ bool TBackup::BackupFile(const std::string& path, bool skipIfUnchanged) {
             if (bytes) {
                 temp = WriteTemporary(first, *bytes, error);
             }
+            if (temp) {
+                // Open to no more users than the file it copies.
+                FileError ignored;
+                files_.ShareAs(*temp, path, ignored);
+            }
         }
         if (temp) {
             break;
@@ -364,6 +369,8 @@ bool RestoreDataFile(platform::FileSystem& files, UserPrompt& prompt, const std:
                     files.SyncFolder(FolderOf(path), ignored);
                 }
                 auto file = files.CreateNew(temp, error);
+                // The restored file is open to whom the file it replaces was.
+                files.ShareAs(temp, files.Exists(path) ? path : backup, ignored);
                 try {
                     if (file) {
                         file->WriteAt(0, bytes->data(), bytes->size());

@@ -85,6 +85,9 @@ void TRollbackJournal::Append(std::uint64_t originalSize,
         if (!file_) {
             Raise(error);
         }
+        // It holds the data file's old bytes: open to whom the file is.
+        FileError ignored;
+        files_.ShareAs(path_, dataPath_, ignored);
         originalSize_ = originalSize;
         end_ = 0;
         records_.clear();
@@ -129,6 +132,12 @@ void TRollbackJournal::Remove() {
     }
     file_.reset();
     records_.clear();
+    // Until the folder is flushed, a power loss may bring the journal back,
+    // and the next open would undo the change that was just saved. The
+    // file holds the change whole either way, so a folder that cannot be
+    // flushed is no failure of the change.
+    FileError ignored;
+    files_.SyncFolder(FolderOf(path_), ignored);
 }
 
 void TRollbackJournal::RollBack(platform::File& data) {

@@ -123,6 +123,33 @@ TEST_F(Backup, RotatesTheGenerations) {
     EXPECT_TRUE(prompt_.Asked().empty());
 }
 
+// The copies of a data file are open to no more users than the file is,
+// whatever the umask: a private file gives private backups, and a file put
+// back keeps the permissions of the one it replaces.
+TEST_F(Backup, CopiesAreOpenToWhomTheDataFileIs) {
+    namespace fs = std::filesystem;
+    const auto modeOf = [](const std::string& path) {
+        return fs::status(path).permissions() & fs::perms::all;
+    };
+    const mode_t umaskWas = ::umask(022);
+    const std::string path = Data("private tavlets");
+    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::group_write}) {
+        fs::permissions(path, mode);
+        TBackup backup(files_, prompt_, Settings());
+        ASSERT_TRUE(backup.BackupFile(path, false));
+        EXPECT_EQ(modeOf(Generation(0)), mode);
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string copy = PathOf("copy.~tvx");
+    ASSERT_TRUE(TDataFile(files_, prompt_, copy, false).CreateEmpty());
+    fs::permissions(copy, fs::perms::all);
+    ASSERT_TRUE(RestoreDataFile(files_, prompt_, path, copy));
+    EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write);
+    ::umask(umaskWas);
+}
+
 // At start an unchanged file (same size and time as generation 0) is not
 // backed up again; the Backup command always backs up.
 TEST_F(Backup, AnUnchangedFileIsSkippedAtStartOnly) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace tavlets::testing {
 namespace {
@@ -191,6 +192,32 @@ TEST_F(NetworkStatusTest, FailuresAreLoggedNotShownAndKeepTheRecordInMemory) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_TRUE(log[1].starts_with("Exception: TvxGlobals.GetNetworkStatus ")) << log[1];
     EXPECT_EQ(status.Record(data).ChangeTotal, 13); // the edit above counted in memory
+    EXPECT_TRUE(prompt_.Asked().empty());
+}
+
+// The side file sits in a folder the users of a shared data file all write
+// to: a link another user puts at its name is not written through (it would
+// empty a file of ours elsewhere), nor is a pipe there waited on.
+TEST_F(NetworkStatusTest, ALinkOrAPipeAtTheSideFilesNameIsNotWrittenThrough) {
+    const std::string mine = PathOf("my own file");
+    std::ofstream(mine, std::ios::binary) << "precious";
+    std::filesystem::create_symlink(mine, side);
+    TNetworkStatus status = Make(files_);
+    status.EndNetworkEdit(data, true);
+    std::ifstream in(mine, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& line) {
+                               return line.starts_with("Exception: TvxGlobals.WriteNetworkStatus");
+                           }),
+              log.end());
+
+    std::filesystem::remove(side);
+    ASSERT_EQ(::mkfifo(side.c_str(), 0666), 0);
+    log.clear();
+    EXPECT_FALSE(status.ReadNetworkStatus(data)); // at once, with the reason logged
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[1].find("not a file"), std::string::npos) << log[1];
     EXPECT_TRUE(prompt_.Asked().empty());
 }
 
