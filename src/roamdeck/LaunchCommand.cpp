@@ -1,5 +1,6 @@
 #include "LaunchCommand.h"
 
+#include "FileStart.h"
 #include "PortableAppIni.h"
 
 #include "config/ExecLine.h"
@@ -9,7 +10,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -25,11 +25,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 std::string ReadStart(const std::string& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(limit));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    return ReadFileStart(path, limit).value_or(std::string());
 }
 
 std::string RealPath(const std::string& path) {

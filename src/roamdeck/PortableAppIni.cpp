@@ -1,5 +1,7 @@
 #include "PortableAppIni.h"
 
+#include "FileStart.h"
+
 #include "common/TCodePage.h"
 #include "common/Utf8.h"
 #include "config/IniFile.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -72,23 +73,18 @@ std::string Encode(const FileText& original, const std::string& utf8) {
 
 // At most limit bytes of the file; more is noted in truncated.
 std::optional<std::string> ReadStart(const std::string& path, std::size_t limit, bool& truncated) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = ReadFileStart(path, limit + 1);
+    if (!read) {
         return std::nullopt;
     }
-    std::string bytes(limit + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string& bytes = *read;
     truncated = bytes.size() > limit;
     if (truncated) {
         // Whole lines only: a line cut short would give a wrong value.
         const std::size_t lastBreak = bytes.rfind('\n', limit - 1);
         bytes.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    return bytes;
+    return read;
 }
 
 std::string ReadValue(const IniText& ini, const std::string& section, const std::string& name) {

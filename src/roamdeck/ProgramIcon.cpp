@@ -1,5 +1,6 @@
 #include "ProgramIcon.h"
 
+#include "FileStart.h"
 #include "PortableAppIni.h"
 
 #include "config/KeyFile.h"
@@ -11,7 +12,6 @@
 #include <QPixmap>
 
 #include <filesystem>
-#include <fstream>
 
 namespace tavlets::roamdeck {
 
@@ -48,10 +48,7 @@ QIcon Letter(const QString& text, const QColor& fill) {
 }
 
 QIcon DesktopEntryIcon(const TProgramsRec& program) {
-    std::ifstream in(program.program, std::ios::binary);
-    std::string text(kMaxIniBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string text = ReadFileStart(program.program, kMaxIniBytes).value_or(std::string());
     const auto name = config::KeyFile(text).Get("Desktop Entry", "Icon");
     if (!name || name->empty()) {
         return {};

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace tavlets::roamdeck;
 using tavlets::testing::FakeDrive;
@@ -346,6 +347,32 @@ TEST(LaunchCommand, ADesktopEntryGivesProgramArgumentsAndFolder) {
             EXPECT_FALSE(command.runningFile.empty());
         }
     }
+}
+
+// A pipe where the drive should hold a desktop entry or a program: nothing
+// waits for a writer that never comes; the entry names no program, and the
+// program is not taken for a script.
+TEST(LaunchCommand, APipeWhereAFileShouldBeIsNoFileAndNoWait) {
+    FakeDrive drive;
+    const std::string f = drive.Folder("p");
+    std::filesystem::create_directories(f);
+    ASSERT_EQ(::mkfifo((f + "p.desktop").c_str(), 0755), 0);
+    const LaunchCommand entry = CommandFor({1, "p.desktop", "P", "", f, false, f + "p.desktop"});
+    EXPECT_NE(entry.error.find("names no program to start"), std::string::npos) << entry.error;
+
+    ASSERT_EQ(::mkfifo((f + "tool").c_str(), 0755), 0);
+    const LaunchCommand program = CommandFor({2, "tool", "Tool", "", f, false, f + "tool"});
+    EXPECT_EQ(program.program, f + "tool");
+    EXPECT_FALSE(program.script);
+
+    drive.Write(f + "q.desktop", "[Desktop Entry]\nExec=./tool\n");
+    const LaunchCommand named = CommandFor({3, "q.desktop", "Q", "", f, false, f + "q.desktop"});
+    EXPECT_TRUE(named.error.empty()) << named.error;
+    EXPECT_FALSE(named.script);
+
+    // PortableApp.ini as a pipe is no file of settings.
+    ASSERT_EQ(::mkfifo((f + "PortableApp.ini").c_str(), 0644), 0);
+    EXPECT_FALSE(ReadPortableApp(f + "PortableApp.ini").exists);
 }
 
 TEST(LaunchCommand, RunningByTheRealPathOfTheProgramOrOfTheScript) {
