@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include <vector>
 
 using namespace tavlets::tools;
@@ -121,6 +124,12 @@ protected:
         file.write(kReport);
     }
 
+    void WriteReport(const QByteArray& bytes) {
+        QFile file(reportFile_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
     TDesktopActions Recording(bool attachFiles) {
         TDesktopActions actions;
         actions.attachFiles = attachFiles;
@@ -178,19 +187,46 @@ TEST_F(BugReporter, SaysWhatHappenedAndShowsTheReportOnRequest) {
     EXPECT_FALSE(window.Details()->isVisible());
 }
 
-TEST_F(BugReporter, AMissingReportIsSaidAndCannotBePassedOn) {
-    QFile::remove(reportFile_);
-    TfrmBugReport window(Arguments(), settingsFile_, Recording(true));
-    EXPECT_TRUE(window.Summary().contains("could not be read")) << window.Summary().toStdString();
-    for (const char* caption : {"&Copy Report", "Sa&ve Report As...", "&E-mail Report..."}) {
-        bool found = false;
-        for (QPushButton* button : window.findChildren<QPushButton*>()) {
-            if (button->text() == caption) {
-                found = true;
-                EXPECT_FALSE(button->isEnabled()) << caption;
-            }
+// A report that is missing or is not a file (a folder, a pipe that would
+// keep the open waiting) is said to be unreadable and cannot be passed on;
+// one of any bytes or size is shown, at most its first megabyte.
+TEST_F(BugReporter, AMissingOrHostileReportIsSaidAndCannotBePassedOn) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool readable;
+        int shown; // characters of the report shown; -1: not checked
+    } cases[] = {
+        {"missing", [] {}, false, -1},
+        {"a folder", [this] { QDir().mkpath(reportFile_); }, false, -1},
+        {"a pipe", [this] { ASSERT_EQ(::mkfifo(reportFile_.toLocal8Bit().constData(), 0600), 0); },
+         false, -1},
+        {"empty", [this] { WriteReport(QByteArray()); }, true, 0},
+        {"binary noise", [this] { WriteReport(QByteArray("\0\xFF\xFE\x01\r\n\x80", 7)); }, true,
+         -1},
+        {"huge", [this] { WriteReport(QByteArray(3 << 20, 'x')); }, true, 1 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(reportFile_);
+        QDir(reportFile_).removeRecursively();
+        c.make();
+        TfrmBugReport window(Arguments(), settingsFile_, Recording(true));
+        EXPECT_EQ(window.Summary().contains("could not be read"), !c.readable)
+            << window.Summary().toStdString();
+        if (c.shown >= 0) {
+            EXPECT_EQ(window.Details()->toPlainText().size(), c.shown);
         }
-        EXPECT_TRUE(found) << caption;
+        for (const char* caption : {"&Copy Report", "Sa&ve Report As...", "&E-mail Report..."}) {
+            bool found = false;
+            for (QPushButton* button : window.findChildren<QPushButton*>()) {
+                if (button->text() == caption) {
+                    found = true;
+                    EXPECT_EQ(button->isEnabled(), c.readable) << caption;
+                }
+            }
+            EXPECT_TRUE(found) << caption;
+        }
     }
 }
 

@@ -37,7 +37,8 @@ TfrmBugReport::TfrmBugReport(TReporterArguments arguments, QString settingsFile,
     : QDialog(parent), arguments_(std::move(arguments)), settingsFile_(std::move(settingsFile)),
       desktop_(std::move(desktop)), reportNumber_(reportNumber) {
     QFile file(Q(arguments_.reportFile));
-    if (file.open(QIODevice::ReadOnly)) {
+    // A pipe at the report's name would keep the open waiting for a writer.
+    if (QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly)) {
         report_ = QString::fromUtf8(file.read(kMaxReport));
         reportRead_ = true;
     }
