@@ -44,6 +44,14 @@ WordListRead ReadWordList(platform::FileSystem& files, const std::string& path) 
         return result;
     }
     platform::FileError error;
+    if (const auto file =
+            files.Open(path, platform::fm::OpenRead | platform::fm::ShareDenyNone, error);
+        file && file->Size() > MaxWordListBytes) {
+        result.problem = "The word list \"" + path + "\" is larger than " +
+                         std::to_string(MaxWordListBytes >> 20) +
+                         " MB, more than a list of words holds: its words are not used.";
+        return result;
+    }
     std::optional<std::string> text = files.ReadAll(path, error);
     if (!text) {
         result.problem = "The word list \"" + path + "\" could not be read: " + error.message;
@@ -67,6 +75,11 @@ WordListRead ReadWordList(platform::FileSystem& files, const std::string& path) 
         at = end + 1;
     }
     return result;
+}
+
+bool KeepUnreadWordList(platform::FileSystem& files, const std::string& path,
+                        platform::FileError& error) {
+    return files.CopyFile(path, path + ".damaged", false, error);
 }
 
 bool WriteWordList(platform::FileSystem& files, const std::string& path,

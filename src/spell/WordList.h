@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,17 @@ struct WordListRead {
 };
 
 // A missing file is an empty list. A file that is not text (a NUL byte, or
-// bytes that are not UTF-8) is reported and its words are not used.
+// bytes that are not UTF-8), larger than MaxWordListBytes or that cannot be
+// read is reported and its words are not used.
 WordListRead ReadWordList(platform::FileSystem& files, const std::string& path);
+
+inline constexpr std::uint64_t MaxWordListBytes = 16u << 20;
+
+// Before a list that could not be read is replaced: a copy of it beside it
+// (path + ".damaged"), so that the words it holds are not lost. False and
+// error when no copy could be made (the list must then stay as it is).
+bool KeepUnreadWordList(platform::FileSystem& files, const std::string& path,
+                        platform::FileError& error);
 
 // Replaces the file with the words, one a line (making its folder when
 // missing); false and error when it fails.

@@ -103,7 +103,14 @@ std::unique_ptr<spell::Speller> TSpellCheck::OpenSpeller() {
 }
 
 bool TSpellCheck::AddToList(const std::string& path, const std::string& word) {
-    std::vector<std::string> words = spell::ReadWordList(files_, path).words;
+    spell::WordListRead read = spell::ReadWordList(files_, path);
+    if (!read.problem.empty()) {
+        // Written with the new word alone, the list would lose the words it holds.
+        prompt_.ShowError(ProgramName(),
+                          "The word could not be added to \"" + path + "\": " + read.problem);
+        return false;
+    }
+    std::vector<std::string> words = std::move(read.words);
     if (std::find(words.begin(), words.end(), word) == words.end()) {
         words.push_back(word);
     }

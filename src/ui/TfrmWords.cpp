@@ -50,7 +50,11 @@ TfrmWords::TfrmWords(QWidget* parent, platform::FileSystem& files, UserPrompt& p
 
     const spell::WordListRead read = spell::ReadWordList(files_, path_);
     if (!read.problem.empty()) {
-        prompt_.ShowError(ProgramName(), read.problem);
+        unread_ = true;
+        prompt_.ShowError(ProgramName(), read.problem +
+                                             "\r\nSaving the list keeps the file as it is "
+                                             "now as \"" +
+                                             path_ + ".damaged\".");
     }
     for (const std::string& word : read.words) {
         lbxWords->addItem(Q(word));
@@ -95,11 +99,19 @@ bool TfrmWords::Save() {
         }
     }
     platform::FileError error;
+    if (unread_ && !spell::KeepUnreadWordList(files_, path_, error)) {
+        prompt_.ShowError(ProgramName(), "The word list \"" + path_ +
+                                             "\" could not be saved: the list there could not "
+                                             "be read, and no copy of it could be kept: " +
+                                             error.message);
+        return false;
+    }
     if (!spell::WriteWordList(files_, path_, words, error)) {
         prompt_.ShowError(ProgramName(),
                           "The word list \"" + path_ + "\" could not be saved: " + error.message);
         return false;
     }
+    unread_ = false; // the copy kept is of the list as it was read, not of this one
     return true;
 }
 

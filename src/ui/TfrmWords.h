@@ -47,6 +47,7 @@ private:
     platform::FileSystem& files_;
     UserPrompt& prompt_;
     std::string path_;
+    bool unread_ = false; // the list there could not be read: a copy is kept before saving
 };
 
 } // namespace tavlets::ui

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tavlets;
@@ -69,7 +70,8 @@ TEST(SpellWords, CommandTagsAndNumbersAreNotWords) {
         {"2nd x3 R2D2 don't O'Brien", {"don't", "O'Brien"}},
         {"a < b > c", {"a", "b", "c"}},
         {"an unclosed <tag\nnext", {"an", "unclosed", "tag", "next"}},
-        {"\xE2\x80\x9CQuoted\xE2\x80\x9D na\xC3\xAFve \xE2\x80\x94 O\xE2\x80\x99" "Brien",
+        {"\xE2\x80\x9CQuoted\xE2\x80\x9D na\xC3\xAFve \xE2\x80\x94 O\xE2\x80\x99"
+         "Brien",
          {"Quoted", "na\xC3\xAFve",
           "O\xE2\x80\x99"
           "Brien"}},
@@ -88,10 +90,16 @@ TEST(HunspellSpeller, TheDictionaryWithTheIncludeAndExcludeLists) {
         bool known;
     };
     const Case cases[] = {
-        {"hello", true},   {"Hello", true},    {"helo", false},  {"naïve", true},
-        {"Tavlets", true}, {"xyzzy", true},    {"world", false}, // excluded though in the
-                                                                 // dictionary
-        {"regards", true}, {"regardz", false},
+        {"hello", true},
+        {"Hello", true},
+        {"helo", false},
+        {"naïve", true},
+        {"Tavlets", true},
+        {"xyzzy", true},
+        {"world", false}, // excluded though in the
+                          // dictionary
+        {"regards", true},
+        {"regardz", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(speller.Knows(c.word), c.known) << c.word;
@@ -114,12 +122,38 @@ TEST_F(WordLists, ReadWhatIsTextAndReportWhatIsNot) {
     EXPECT_EQ(text.words, (std::vector<std::string>{"Tavlets", "spaced", "na\xC3\xAFve"}));
     EXPECT_TRUE(text.problem.empty());
 
-    for (const std::string& bad :
-         {std::string("word\0other", 10), std::string("caf\xE9\n"), std::string("cut \xE2\x80")}) {
-        const std::string path = Write("bad.tlx", bad);
+    // Whatever is at the name, a reason and no words, and no wait or endless read.
+    const struct {
+        const char* what;
+        std::string bytes; // "<folder>", "<fifo>" and "<zero>" make one of those
+        const char* reason;
+    } cases[] = {
+        {"a NUL byte", std::string("word\0other", 10), "is not a text file of words"},
+        {"Latin-1", "caf\xE9\n", "is not a text file of words"},
+        {"cut inside a character", "cut \xE2\x80", "is not a text file of words"},
+        {"UTF-16", std::string("\xFF\xFEw\0o\0r\0d\0", 10), "is not a text file of words"},
+        {"huge", std::string((16 << 20) + 1, 'w'), "is larger than 16 MB"},
+        {"a folder", "<folder>", "could not be read: Is a directory"},
+        {"a pipe", "<fifo>", "could not be read: It is a pipe, a socket or a device"},
+        {"a link to a device", "<zero>", "could not be read: It is a pipe, a socket or a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir_ / "bad.tlx").string();
+        std::filesystem::remove_all(path);
+        if (c.bytes == "<folder>") {
+            std::filesystem::create_directory(path);
+        } else if (c.bytes == "<fifo>") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else if (c.bytes == "<zero>") {
+            std::filesystem::create_symlink("/dev/zero", path);
+        } else {
+            Write("bad.tlx", c.bytes);
+        }
         const WordListRead read = ReadWordList(files_, path);
         EXPECT_TRUE(read.words.empty());
-        EXPECT_NE(read.problem.find(path), std::string::npos) << read.problem;
+        EXPECT_NE(read.problem.find("\"" + path + "\" " + c.reason), std::string::npos)
+            << read.problem;
     }
 }
 
