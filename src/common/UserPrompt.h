@@ -20,6 +20,7 @@ struct FileChoice {
     std::string initialFolder;
     std::string defaultName;
     bool forSaving = false;
+    bool folder = false; // a folder is chosen, not a file (the filter does not apply)
 };
 
 // A question answered by picking one of several options (radio buttons with

@@ -66,11 +66,12 @@ std::optional<std::string> TQtPrompt::ChooseFile(const FileChoice& choice) {
     if (!choice.defaultName.empty()) {
         start += QLatin1Char('/') + Q(choice.defaultName);
     }
-    const QString path = choice.forSaving
-                             ? QFileDialog::getSaveFileName(nullptr, Q(choice.caption), start,
-                                                            QtFileFilter(choice.filter))
-                             : QFileDialog::getOpenFileName(nullptr, Q(choice.caption), start,
-                                                            QtFileFilter(choice.filter));
+    const QString path =
+        choice.folder      ? QFileDialog::getExistingDirectory(nullptr, Q(choice.caption), start)
+        : choice.forSaving ? QFileDialog::getSaveFileName(nullptr, Q(choice.caption), start,
+                                                          QtFileFilter(choice.filter))
+                           : QFileDialog::getOpenFileName(nullptr, Q(choice.caption), start,
+                                                          QtFileFilter(choice.filter));
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -54,7 +54,7 @@ store::ImportFormat FixedFormat(int mode) {
 }
 
 // The files of other text expanders, read by their file type (an AutoKey
-// folder is typed into the file box).
+// folder is chosen with the Folder button).
 const char* const kOtherFilter =
     "Text Expander Files (*.yml *.yaml *.ahk *.json)|*.yml;*.yaml;*.ahk;*.json|"
     "espanso Match Files (*.yml *.yaml)|*.yml;*.yaml|"
@@ -79,6 +79,11 @@ TfrmASCIIImport::TfrmASCIIImport(TTransferContext context, int mode, QWidget* pa
     browse_ = new QPushButton(QStringLiteral("&Browse"), this);
     browse_->setObjectName(QStringLiteral("btnBrowse"));
     fileRow->addWidget(browse_);
+    folder_ = new QPushButton(QStringLiteral("&Folder..."), this);
+    folder_->setObjectName(QStringLiteral("btnFolder"));
+    folder_->setToolTip(QStringLiteral("Choose an AutoKey phrase folder"));
+    folder_->setVisible(mode_ == ByFileType);
+    fileRow->addWidget(folder_);
     layout->addLayout(fileRow);
 
     lblDuplicates_ = new QLabel(QStringLiteral("What to do with Duplicates"), this);
@@ -124,6 +129,7 @@ TfrmASCIIImport::TfrmASCIIImport(TTransferContext context, int mode, QWidget* pa
     connect(edtFile_, &QLineEdit::textChanged, this,
             [this](const QString& text) { ok_->setEnabled(!running_ && !text.isEmpty()); });
     connect(browse_, &QPushButton::clicked, this, &TfrmASCIIImport::Browse);
+    connect(folder_, &QPushButton::clicked, this, &TfrmASCIIImport::BrowseFolder);
     connect(ok_, &QPushButton::clicked, this, &TfrmASCIIImport::accept);
     connect(cancel_, &QPushButton::clicked, this, &TfrmASCIIImport::reject);
 }
@@ -153,6 +159,19 @@ void TfrmASCIIImport::Browse() {
     const std::string typed = S(edtFile_->text());
     if (!typed.empty()) {
         choice.initialFolder = S(QFileInfo(edtFile_->text()).absolutePath());
+    }
+    if (const std::optional<std::string> chosen = ctx_.Prompt.ChooseFile(choice)) {
+        edtFile_->setText(Q(*chosen));
+    }
+}
+
+void TfrmASCIIImport::BrowseFolder() {
+    FileChoice choice;
+    choice.caption = "Select an AutoKey Phrase Folder";
+    choice.folder = true;
+    if (!edtFile_->text().isEmpty()) {
+        const QFileInfo typed(edtFile_->text());
+        choice.initialFolder = S(typed.isDir() ? typed.absoluteFilePath() : typed.absolutePath());
     }
     if (const std::optional<std::string> chosen = ctx_.Prompt.ChooseFile(choice)) {
         edtFile_->setText(Q(*chosen));

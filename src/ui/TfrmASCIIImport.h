@@ -47,9 +47,14 @@ public:
     std::string BrowseTitle() const;
     std::string BrowseFilter() const;
     void Browse();
+    // Another expander's library that is a folder (AutoKey's phrases): the
+    // folder dialog of the Folder button.
+    void BrowseFolder();
 
     QLineEdit* FileBox() const { return edtFile_; }
     QPushButton* BrowseButton() const { return browse_; }
+    // Shown only when the file's type tells the format.
+    QPushButton* FolderButton() const { return folder_; }
     QLabel* DuplicatesLabel() const { return lblDuplicates_; }
     QRadioButton* DuplicateButton() const { return rbDuplicate_; }
     QRadioButton* ReplaceButton() const { return rbReplace_; }
@@ -81,6 +86,7 @@ private:
     store::ImportResult result_;
     QLineEdit* edtFile_ = nullptr;
     QPushButton* browse_ = nullptr;
+    QPushButton* folder_ = nullptr;
     QLabel* lblDuplicates_ = nullptr;
     QRadioButton* rbDuplicate_ = nullptr;
     QRadioButton* rbReplace_ = nullptr;

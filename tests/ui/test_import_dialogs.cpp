@@ -292,6 +292,51 @@ TEST_F(ImportDialogTest, AnotherExpandersFileIsReadByItsTypeAndSummed) {
               (std::vector<std::pair<std::string, std::string>>{{"btw", "by the way"}}));
 }
 
+// An AutoKey library is a folder: the Folder button, shown only when the
+// file's type tells the format, chooses one with a folder dialog.
+TEST_F(ImportDialogTest, AnAutoKeyFolderIsChosenWithTheFolderButton) {
+    OpenFiles({"main.tvx"});
+    for (int mode : {TfrmASCIIImport::Ascii, TfrmASCIIImport::TaggedText, TfrmASCIIImport::Csv,
+                     TfrmASCIIImport::AutoCorrect}) {
+        TfrmASCIIImport fixed(Context(), mode);
+        fixed.show();
+        EXPECT_FALSE(fixed.FolderButton()->isVisible()) << mode;
+    }
+    Write("phrases/btw.txt", "by the way");
+    Write("phrases/.btw.json", R"({"abbreviation": {"abbreviations": ["btw"]}})");
+    const std::string folder = dir.Path("in/phrases");
+    TfrmASCIIImport dialog(Context(), TfrmASCIIImport::ByFileType);
+    dialog.show();
+    ASSERT_TRUE(dialog.FolderButton()->isVisible());
+    EXPECT_EQ(dialog.FolderButton()->text(), QStringLiteral("&Folder..."));
+
+    prompt.ScriptFile(std::nullopt); // cancelled: the box keeps what it had
+    dialog.FolderButton()->click();
+    EXPECT_TRUE(dialog.FileBox()->text().isEmpty());
+    prompt.ScriptFile(folder);
+    dialog.FolderButton()->click();
+    ASSERT_EQ(prompt.FileDialogs().size(), 2u);
+    EXPECT_TRUE(prompt.FileDialogs()[1].folder);
+    EXPECT_FALSE(prompt.FileDialogs()[1].forSaving);
+    EXPECT_EQ(prompt.FileDialogs()[1].caption, "Select an AutoKey Phrase Folder");
+    EXPECT_EQ(dialog.FileBox()->text().toStdString(), folder);
+    // Browse picks files, never a folder.
+    prompt.ScriptFile(std::nullopt);
+    dialog.BrowseButton()->click();
+    ASSERT_EQ(prompt.FileDialogs().size(), 3u);
+    EXPECT_FALSE(prompt.FileDialogs()[2].folder);
+    // Chosen again, the folder dialog starts in the folder of the box.
+    prompt.ScriptFile(std::nullopt);
+    dialog.FolderButton()->click();
+    EXPECT_EQ(prompt.FileDialogs()[3].initialFolder, folder);
+
+    dialog.OkButton()->click();
+    EXPECT_TRUE(dialog.Ran());
+    EXPECT_FALSE(dialog.Result().failed) << dialog.Result().error;
+    EXPECT_EQ(Reread(DataPath("main.tvx")),
+              (std::vector<std::pair<std::string, std::string>>{{"btw", "by the way"}}));
+}
+
 class TavletFileImportTest : public ImportDialogTest {
 protected:
     // A second tavlet file, not open, holding names.
