@@ -8,7 +8,8 @@
 
 namespace tavlets::config {
 
-IniFile::IniFile(platform::FileSystem& fs, std::string path) : SyncedFile(fs, std::move(path)) {}
+IniFile::IniFile(platform::FileSystem& fs, std::string path, platform::Readers readers)
+    : SyncedFile(fs, std::move(path), readers) {}
 
 bool IniFile::Same(const std::string& a, const std::string& b) {
     return AnsiCodePage().SameText(a, b);

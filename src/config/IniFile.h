@@ -17,7 +17,9 @@ namespace tavlets::config {
 
 class IniFile : public SyncedFile {
 public:
-    IniFile(platform::FileSystem& fs, std::string path);
+    // With Readers::OwnerOnly the file is written as the user's alone.
+    IniFile(platform::FileSystem& fs, std::string path,
+            platform::Readers readers = platform::Readers::Usual);
 
     std::optional<std::string> Read(const std::string& section, const std::string& name) const;
     // Raises std::invalid_argument for a name or value an INI file cannot hold.

@@ -134,7 +134,12 @@ RegHive& TConfigBase::MachineHive() {
 IniFile& TConfigBase::Ini(const std::string& path) {
     auto& file = iniFiles_[path];
     if (!file) {
-        file = std::make_unique<IniFile>(context_.files, path);
+        // A user's own settings are not for others to read; the machine's
+        // and a portable drive's are for everyone who uses them.
+        const std::string machine = IniFolder(cfgPerMachine);
+        const bool shared = location_ == plOnUSB || (!machine.empty() && path.starts_with(machine));
+        file = std::make_unique<IniFile>(
+            context_.files, path, shared ? platform::Readers::Usual : platform::Readers::OwnerOnly);
     }
     return *file;
 }

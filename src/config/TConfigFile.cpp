@@ -26,6 +26,7 @@ namespace {
 const std::string kQuickStartBase = "Software\\Penwright Software Solutions\\Quick Start Guide";
 const std::string kQuickStartKey = kQuickStartBase + "\\Tavlets 3";
 const std::string kDocumentName = "Tavlets_Preferences";
+constexpr std::uint64_t kMaxConfigFileBytes = 16u << 20;
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     std::size_t pos = 0;
@@ -383,9 +384,16 @@ std::string TConfigFile::Unfinished(const std::string& fileName) {
 void TConfigFile::Append(const std::string& fileName, const std::string& text, bool create) {
     platform::FileError error;
     const std::string path = Unfinished(fileName);
-    std::unique_ptr<platform::File> file = create
-                                               ? files_.Create(path, platform::fm::OpenWrite, error)
-                                               : files_.Open(path, platform::fm::OpenWrite, error);
+    std::unique_ptr<platform::File> file;
+    if (create) {
+        // One left by an export cut short goes (a link, not what it points
+        // to); the new one is the user's alone, as the settings it holds.
+        platform::FileError ignored;
+        files_.Remove(path, ignored);
+        file = files_.CreateNew(path, error, platform::Readers::OwnerOnly);
+    } else {
+        file = files_.Open(path, platform::fm::OpenWrite, error);
+    }
     if (!file) {
         throw platform::FileIOError(error.code, error.message);
     }
@@ -558,6 +566,15 @@ bool TConfigFile::ImportConfig(const std::string& fileNameText) {
     std::vector<PlannedKey> plan;
     try {
         platform::FileError error;
+        // A configuration file holds a few kilobytes: one far larger is not
+        // taken into memory at all.
+        if (const auto file =
+                files_.Open(fileName, platform::fm::OpenRead | platform::fm::ShareDenyNone, error);
+            file && file->Size() > kMaxConfigFileBytes) {
+            throw ImportRefused("The file is larger than " +
+                                std::to_string(kMaxConfigFileBytes >> 20) +
+                                " MB, more than a configuration file holds.");
+        }
         const std::optional<std::string> bytes = files_.ReadAll(fileName, error);
         if (!bytes) {
             throw ImportRefused(error.message);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace tavlets::config;
 using namespace tavlets::testing;
@@ -160,8 +161,11 @@ TEST_F(ConfigFileTest, ExportThenImportIntoAnotherLocationKeepsTheValues) {
     EXPECT_EQ(cfg->Text("Backup File Pattern"), "_bak###.~tvx");
     // The values went to the INI file of the location in force, not to a hive.
     EXPECT_FALSE(std::filesystem::exists(UserHivePath()));
-    EXPECT_THAT(ReadText(dir.Path("home/.config/Penwright Software/Tavlets 3/Tavlets.ini")),
-                HasSubstr("Minutes=37"));
+    const std::string ini = dir.Path("home/.config/Penwright Software/Tavlets 3/Tavlets.ini");
+    EXPECT_THAT(ReadText(ini), HasSubstr("Minutes=37"));
+    // Whatever the umask, the user's settings file is the user's alone.
+    EXPECT_EQ(std::filesystem::status(ini).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(ConfigFileTest, ImportMapsKeysAndSkipsWhatIsNotOurs) {
@@ -253,14 +257,25 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing) {
          }(),
          importError + "The file's document type declaration has declarations of its own."},
         {"cut short", ok.substr(0, ok.size() - 30), importError},
+        {"cut to its first bytes", ok.substr(0, 5), importError},
         {"not XML", "Minutes=55\r\n", importError},
-        {"missing", "", importError},
+        {"binary noise", std::string("\0\xFF\xFE<\x01\x80>\r\n\0", 10), importError},
+        {"UTF-16", std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12), importError},
+        {"huge", ok + std::string(17 << 20, ' '),
+         importError + "The file is larger than 16 MB, more than a configuration file holds."},
+        {"missing", "", importError + "No such file or directory"},
+        {"a folder", "<folder>", importError + "Is a directory"},
+        {"a pipe", "<fifo>", importError + "It is a pipe, a socket or a device, not a file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir.Path("hives"));
-        std::filesystem::remove(Wcfg());
-        if (!c.bytes.empty()) {
+        std::filesystem::remove_all(Wcfg());
+        if (c.bytes == "<folder>") {
+            std::filesystem::create_directories(Wcfg());
+        } else if (c.bytes == "<fifo>") {
+            ASSERT_EQ(::mkfifo(Wcfg().c_str(), 0600), 0);
+        } else if (!c.bytes.empty()) {
             WriteText(Wcfg(), c.bytes);
         }
         prompt = {};
@@ -299,6 +314,26 @@ TEST_F(ConfigFileTest, ExportIntoAFolderThatIsMissingReportsEveryStep) {
     EXPECT_THAT(prompt.Asked().back().text,
                 HasSubstr("ExportRegistryFoot(Tavlets, " + target + ")"));
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// The exported settings are the user's alone, and a link put at the name
+// the export writes first (in a shared folder such as /tmp) is replaced,
+// never written through.
+TEST_F(ConfigFileTest, AnExportIsTheUsersAloneAndNotWrittenThroughALinkAtItsName) {
+    std::filesystem::create_directories(dir.Path("out"));
+    const std::string mine = dir.Path("my own file");
+    WriteText(mine, "precious");
+    std::filesystem::create_symlink(mine, Wcfg() + ".exporting");
+    auto cfg = Make();
+    const mode_t umaskWas = ::umask(022);
+    const bool exported = File(*cfg).ExportConfig(Wcfg());
+    ::umask(umaskWas);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(ReadText(mine), "precious");
+    EXPECT_THAT(ReadText(Wcfg()), HasSubstr("<Tavlets_Preferences"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Wcfg()));
+    EXPECT_EQ(std::filesystem::status(Wcfg()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // An export stopped after any of its file operations, by a kill or a power
