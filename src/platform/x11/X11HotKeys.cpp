@@ -50,6 +50,10 @@ X11HotKeys::X11HotKeys(Display* display, std::unique_ptr<XkbKeymap> keymap)
     : display_(display), keymap_(std::move(keymap)) {
     numLockMask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
     XSelectInput(display_, DefaultRootWindow(display_), KeyPressMask);
+    // A held key repeats as presses alone, without a release between: a
+    // press of a key already down is a repeat.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display_, True, &supported);
 }
 
 X11HotKeys::~X11HotKeys() {
@@ -115,6 +119,8 @@ void X11HotKeys::Unregister(int id) {
                    DefaultRootWindow(display_));
     }
     XSync(display_, False);
+    // Its release may never come here now.
+    down_.erase(it->second.Keycode);
     grabs_.erase(it);
 }
 
@@ -127,7 +133,27 @@ std::vector<int> X11HotKeys::Pressed() {
     while (XPending(display_) > 0) {
         XEvent ev;
         XNextEvent(display_, &ev);
+        if (ev.type == KeyRelease) {
+            // Without detectable repeats the server sends a release before
+            // each repeated press, with the same time: then the key is
+            // still down.
+            if (XEventsQueued(display_, QueuedAfterReading) > 0) {
+                XEvent next;
+                XPeekEvent(display_, &next);
+                if (next.type == KeyPress && next.xkey.keycode == ev.xkey.keycode &&
+                    next.xkey.time == ev.xkey.time) {
+                    continue;
+                }
+            }
+            down_.erase(ev.xkey.keycode);
+            continue;
+        }
         if (ev.type != KeyPress) {
+            continue;
+        }
+        // The grab sends the key's release here too; a press of a key that
+        // is down is the keyboard repeating it, not another press.
+        if (!down_.insert(ev.xkey.keycode).second) {
             continue;
         }
         const unsigned state = ev.xkey.state & ~(LockMask | numLockMask_) &

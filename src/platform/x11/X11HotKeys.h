@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ public:
     void Unregister(int id);
 
     int FileDescriptor() const;
-    // The ids of the hot keys pressed since the last call.
+    // The ids of the hot keys pressed since the last call. A key held until
+    // the keyboard repeats it counts once.
     std::vector<int> Pressed();
 
 private:
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<XkbKeymap> keymap_;
     unsigned numLockMask_ = 0;
     std::map<int, Grab> grabs_;
+    std::set<unsigned> down_; // keycodes of hot keys held down now
 };
 
 } // namespace tavlets::platform::x11

@@ -75,6 +75,20 @@ void UserKeyboard::Hold(const std::string& keysym, int ms) {
     XSync(display_, False);
 }
 
+void UserKeyboard::Press(const std::string& keysym) {
+    if (display_) {
+        Key(keysym, true);
+        XSync(display_, False);
+    }
+}
+
+void UserKeyboard::Release(const std::string& keysym) {
+    if (display_) {
+        Key(keysym, false);
+        XSync(display_, False);
+    }
+}
+
 void UserKeyboard::Click() {
     if (!display_) {
         return;

@@ -29,6 +29,9 @@ public:
     // Presses the key of the keysym name, keeps it down for ms milliseconds,
     // as a person holds a key, and lets it go.
     void Hold(const std::string& keysym, int ms);
+    // One half of a key stroke, for keys held across others (a modifier).
+    void Press(const std::string& keysym);
+    void Release(const std::string& keysym);
     void Click();
     // Gives the input focus to a window (as clicking into it would).
     void Focus(unsigned long window);

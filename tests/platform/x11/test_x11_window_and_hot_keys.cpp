@@ -99,6 +99,34 @@ TEST_F(X11DesktopTest, HotKeyFiresUnderEveryLockState) {
     EXPECT_EQ(WaitForHotKeys(*keys), std::vector<int>{});
 }
 
+// A hot key held until the keyboard repeats it is one press; a second press
+// after letting go is another.
+TEST_F(X11DesktopTest, HotKeyHeldUntilItRepeatsFiresOnce) {
+    ASSERT_EQ(RunProgram({"xset", "r", "on"}), 0);
+    ASSERT_EQ(RunProgram({"xset", "r", "rate", "200", "40"}), 0);
+    auto keys = X11HotKeys::Open();
+    ASSERT_TRUE(keys);
+    ASSERT_TRUE(keys->Register(0, vk::Oem3, {.Alt = true}));
+    UserKeyboard user;
+    std::vector<int> ids;
+    const auto collect = [&](int ms) {
+        pollfd pfd{keys->FileDescriptor(), POLLIN, 0};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            poll(&pfd, 1, 20);
+            const std::vector<int> more = keys->Pressed();
+            ids.insert(ids.end(), more.begin(), more.end());
+        }
+    };
+    for (int press = 1; press <= 2; ++press) {
+        user.Press("Alt_L");
+        user.Hold("grave", 600);
+        user.Release("Alt_L");
+        collect(300);
+        EXPECT_EQ(ids, std::vector<int>(std::size_t(press), 0)) << "press " << press;
+    }
+}
+
 TEST_F(X11DesktopTest, RegistrationFailsWhenAnotherProgramHoldsTheCombination) {
     auto holder = X11HotKeys::Open();
     auto keys = X11HotKeys::Open();
