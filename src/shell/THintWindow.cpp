@@ -12,7 +12,7 @@ namespace tavlets::shell {
 
 THintWindow::THintWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus),
+                          Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint),
       name_(new QLabel(this)), text_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Tavlets Hint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
