@@ -297,7 +297,19 @@ void TfrmEditor::ImportTextFile() {
         return;
     }
     platform::FileError error;
-    const std::optional<std::string> bytes = ctx_.Config.GetGlobals().Files().ReadAll(*path, error);
+    platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
+    // A replacement text of more than a few megabytes is no tavlet's: a
+    // larger file is not taken into memory and the box.
+    constexpr std::uint64_t kMaxTextFileBytes = 16u << 20;
+    if (const auto file =
+            files.Open(*path, platform::fm::OpenRead | platform::fm::ShareDenyNone, error);
+        file && file->Size() > kMaxTextFileBytes) {
+        ctx_.Prompt.ShowError("Error", "Could not read the file, \"" + *path +
+                                           "\", due to the following error:\r\n" +
+                                           "It is larger than 16 MB, more than a tavlet holds.");
+        return;
+    }
+    const std::optional<std::string> bytes = files.ReadAll(*path, error);
     if (!bytes) {
         ctx_.Prompt.ShowError("Error", "Could not read the file, \"" + *path +
                                            "\", due to the following error:\r\n" + error.message);

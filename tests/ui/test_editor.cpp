@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tavlets::testing {
 namespace {
@@ -347,6 +348,48 @@ TEST_F(EditorTest, ImportReadsTextOrRichTextAndExportWritesTheBox) {
     rich << std::ifstream(outPath, std::ios::binary).rdbuf();
     EXPECT_TRUE(rich.str().starts_with("{\\rtf1"));
     EXPECT_EQ(RtfPlainText(rich.str()), "Bold text");
+}
+
+// A file that cannot be a replacement text leaves the box as it was with
+// the reason; damaged text or rich text comes in as far as it reads.
+TEST_F(EditorTest, ImportOfAFolderAPipeOrAHugeFileKeepsTheBox) {
+    struct Case {
+        const char* what;
+        std::string bytes; // "<folder>" and "<fifo>" make one
+        const char* error; // in the message; "" when read
+    } cases[] = {
+        {"a folder", "<folder>", "Is a directory"},
+        {"a pipe", "<fifo>", "It is a pipe, a socket or a device, not a file."},
+        {"huge", std::string((16 << 20) + 1, 'x'), "It is larger than 16 MB"},
+        {"rich text cut short", "{\\rtf1\\ansi \\b Bo", ""},
+        {"binary noise", std::string("\0\xFF{\\\x01\x80}\r\n", 9), ""},
+    };
+    TfrmEditor& e = NewEditor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path("in.txt");
+        std::filesystem::remove_all(path);
+        if (c.bytes == "<folder>") {
+            std::filesystem::create_directory(path);
+        } else if (c.bytes == "<fifo>") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        }
+        e.mmKeys->setPlainText(QStringLiteral("typed before"));
+        const std::size_t asked = prompt.Asked().size();
+        prompt.ScriptFile(path);
+        e.ImportTextFile();
+        if (*c.error) {
+            EXPECT_EQ(e.mmKeys->toPlainText(), QStringLiteral("typed before"));
+            ASSERT_EQ(prompt.Asked().size(), asked + 1);
+            EXPECT_NE(prompt.Asked().back().text.find(c.error), std::string::npos)
+                << prompt.Asked().back().text;
+        } else {
+            EXPECT_EQ(prompt.Asked().size(), asked);
+            EXPECT_NE(e.mmKeys->toPlainText(), QStringLiteral("typed before"));
+        }
+    }
 }
 
 TEST_F(EditorTest, PrintsToPdf) {
