@@ -119,6 +119,9 @@ TfrmMonitor::TfrmMonitor(TMonitorInfo info, TMonitorActions actions, QWidget* pa
     crashForm->addRow(text);
     auto* generate = new QPushButton(QStringLiteral("Generate Crash"));
     generate->setObjectName(QStringLiteral("btnGenerateCrash"));
+    // Enter keeps pressing OK when the focus lands here (as it does when "&Save"
+    // hides with its tab): the program ends only on a deliberate click or Space.
+    generate->setAutoDefault(false);
     connect(generate, &QPushButton::clicked, this, [] { GenerateCrash(); });
     crashForm->addRow(generate);
     tabs_->addTab(crash, QStringLiteral("&Crash Report"));

@@ -290,6 +290,8 @@ TEST_F(Shell, TrayToolsOfferTheMainMenusCommands) {
 
 #include "shell/TfrmMonitor.h"
 
+#include <QTest>
+
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -319,6 +321,19 @@ TEST(Monitor, ShowsTheSetsAndGeneratesTheCrash) {
     EXPECT_TRUE(monitor.SaveButton()->isVisible());
     monitor.Tabs()->setCurrentIndex(1);
     EXPECT_FALSE(monitor.SaveButton()->isVisible());
+
+    // Enter closes the window (OK) also when the focus sits on "Generate Crash",
+    // as it does after "&Save" hides with its tab: only a click or Space crashes.
+    monitor.Tabs()->setCurrentIndex(2);
+    monitor.activateWindow();
+    monitor.SaveButton()->setFocus();
+    monitor.Tabs()->setCurrentIndex(1);
+    auto* generate = monitor.findChild<QPushButton*>(QStringLiteral("btnGenerateCrash"));
+    ASSERT_NE(generate, nullptr);
+    generate->setFocus();
+    EXPECT_NO_THROW(QTest::keyClick(generate, Qt::Key_Return));
+    EXPECT_EQ(monitor.result(), QDialog::Accepted);
+    EXPECT_FALSE(monitor.isVisible());
 
     try {
         TfrmMonitor::GenerateCrash();
