@@ -169,3 +169,27 @@ TEST_F(CrashReplay, EveryStopOfEveryChangeLeavesTheChangeWholeOrAbsent) {
     }
     RecordProperty("states", states);
 }
+
+// A save that has returned is kept by a power loss that comes after it: the
+// journal it removed does not come back to undo it at the next open.
+TEST_F(CrashReplay, ASaveThatReturnedOutlivesAPowerLoss) {
+    const std::string path = PathOf("replay.tvx");
+    MakeFile(path);
+    fake::RecordingFileSystem recording(files_);
+    recording.Track(path);
+    recording.Track(JournalPathOf(path));
+    std::map<std::string, std::string> after;
+    {
+        TDataFile file(recording, prompt_, path, true);
+        ASSERT_EQ(file.SaveTavlet(-1, Head("new"), "a new text", ""), 3);
+        after = Contents(file);
+    }
+    const std::vector<FileStates> states = recording.AfterPowerLoss(recording.Ops().size());
+    ASSERT_FALSE(states.empty());
+    int n = 1000;
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        SCOPED_TRACE("power lost, case " + std::to_string(k));
+        EXPECT_FALSE(states[k].at(JournalPathOf(path)).has_value());
+        EXPECT_EQ(OpenState(states[k], path, n++), after);
+    }
+}

@@ -109,6 +109,16 @@ TEST_F(WriteFailure, EveryChangeIsWholeOrAbsentWhereverItFails) {
                 }
                 drive.Heal();
                 EXPECT_EQ(file.OpenCount(), 0);
+                if (!raised && failing == operations) {
+                    // The last operation flushes the folder once the change
+                    // is in place and its journal gone: the change stays.
+                    TDataFile reopened(files_, prompt_, path, true);
+                    ASSERT_EQ(reopened.Status(), dfsReady) << reopened.LastError();
+                    EXPECT_NE(ReadFileBytes(path), before);
+                    EXPECT_TRUE(reopened.LoadProblems().empty());
+                    EXPECT_FALSE(files_.Exists(JournalPathOf(path)));
+                    continue;
+                }
                 if (!raised) {
                     // A refused open is reported, not raised: nothing written.
                     EXPECT_EQ(ReadFileBytes(path), before);
