@@ -30,6 +30,21 @@ bool ReadProperty(Display* display, Window window, Atom property, Atom type, std
     return actualType == type;
 }
 
+// The parent of window, or 0 at the top (the root's child) or when the
+// window is gone.
+Window ParentBelowRoot(Display* display, Window window) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &n)) {
+        return 0;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent == root ? 0 : parent;
+}
+
 // Errors about windows that closed in the meantime are expected here.
 int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
@@ -101,16 +116,7 @@ std::string X11ForegroundWindow::TitleOf(unsigned long window) {
             XFree(property.value);
             break;
         }
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(display_, w, &root, &parent, &children, &n)) {
-            break;
-        }
-        if (children) {
-            XFree(children);
-        }
-        w = parent == root ? 0 : parent;
+        w = ParentBelowRoot(display_, w);
     }
     XSync(display_, False);
     XSetErrorHandler(previous);
@@ -133,16 +139,7 @@ std::string X11ForegroundWindow::ClassName() {
             XFree(hint.res_class);
             break;
         }
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(display_, w, &root, &parent, &children, &n)) {
-            break;
-        }
-        if (children) {
-            XFree(children);
-        }
-        w = parent == root ? 0 : parent;
+        w = ParentBelowRoot(display_, w);
     }
     XSync(display_, False);
     XSetErrorHandler(previous);
