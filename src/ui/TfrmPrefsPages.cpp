@@ -4,6 +4,7 @@
 
 #include "DialogSupport.h"
 #include "TCharFilter.h"
+#include "THotKeyEdit.h"
 
 #include "config/ConfigTypes.h"
 #include "spell/HunspellSpeller.h"
@@ -56,7 +57,7 @@ QWidget* TfrmPrefs::BuildActivationPage() {
     auto* tab = new QWidget;
     chkUseTray = new QCheckBox(QStringLiteral("Place in System Tray"), tab);
     chkCloseHides = new QCheckBox(QStringLiteral("Close Button Hides or Minimizes"), tab);
-    edtHotKey = new QKeySequenceEdit(tab);
+    edtHotKey = new THotKeyEdit(tab);
     edtHotKey->setObjectName(QStringLiteral("edtHotKey"));
     auto* hotKeyRow = new QHBoxLayout;
     hotKeyRow->addWidget(new QLabel(QStringLiteral("HotKey to enable/disable Tavlets:"), tab));

@@ -369,6 +369,45 @@ TEST_F(PrefsTest, KeyFiltersRefuseWhatTheBoxCannotHold) {
 // Each case starts from the defaults; the check names the rule.
 // The captions speak of the desktop the program runs on: no check box, label
 // or heading names Windows (the start at login is an autostart entry).
+// The hot-key box takes one combination and lets the keys of the dialog
+// through: Tab moves on, Backspace empties it, Escape cancels the dialog and
+// Enter presses OK (all of them were recorded as the hot key, so the keyboard
+// could not leave the box and Escape did not close the dialog).
+TEST_F(PrefsTest, TheHotKeyBoxTakesOneCombinationAndLetsTheDialogKeysThrough) {
+    TfrmPrefs& d = Make();
+    d.ShowPage(QStringLiteral("Activation"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.edtHotKey->setFocus();
+    QTest::keyClick(d.edtHotKey, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(d.edtHotKey, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ui::ShortcutTextOf(d.edtHotKey->keySequence()), "Shift+Ctrl+F9");
+    EXPECT_EQ(d.edtHotKey->keySequence().count(), 1);
+
+    QTest::keyClick(d.edtHotKey, Qt::Key_Tab);
+    EXPECT_FALSE(d.edtHotKey->hasFocus());
+    EXPECT_EQ(ui::ShortcutTextOf(d.edtHotKey->keySequence()), "Shift+Ctrl+F9");
+
+    d.edtHotKey->setFocus();
+    QTest::keyClick(d.edtHotKey, Qt::Key_Backspace);
+    EXPECT_TRUE(d.edtHotKey->keySequence().isEmpty());
+
+    QTest::keyClick(d.edtHotKey, Qt::Key_J, Qt::AltModifier);
+    QTest::keyClick(d.edtHotKey, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(Stored()->Text("HotKey"), "Alt+`"); // cancelled: nothing stored
+
+    TfrmPrefs& again = Make();
+    again.ShowPage(QStringLiteral("Activation"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    again.edtHotKey->setFocus();
+    QTest::keyClick(again.edtHotKey, Qt::Key_J, Qt::AltModifier);
+    QTest::keyClick(again.edtHotKey, Qt::Key_Return);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(Stored()->Text("HotKey"), "Alt+J");
+}
+
 TEST_F(PrefsTest, CaptionsSpeakOfTheDesktop) {
     TfrmPrefs& d = Make();
     QStringList captions;
