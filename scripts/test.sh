@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds every target and runs every test through CTest,
 # then fuzzes the data file reader for about 30 seconds, the text import
-# readers for about 20, and each reader of another expander's library for
-# about 10 (clang, libFuzzer).
+# readers for about 20, each reader of another expander's library for about
+# 10 and the desktop entry reader for about 5 (clang, libFuzzer).
 # Usage: scripts/test.sh [preset]   (debug by default; asan for the sanitizer build)
 # The fuzzing step runs after the debug and release presets, not after asan (the
 # second pass of CI); TAVLETS_SKIP_FUZZ=1 leaves it out.
@@ -38,4 +38,8 @@ if [ "${TAVLETS_SKIP_FUZZ:-0}" != 1 ] && [ "$preset" != asan ]; then
             -print_final_stats=1 "$work-$peer" "fuzz/corpus-peer/$peer"
         echo "fuzz: fuzz_${peer}_import ran 10 s without a crash"
     done
+    mkdir -p "$work-desktop"
+    build/fuzz/fuzz/fuzz_desktop_entry -max_total_time=5 -rss_limit_mb=1024 \
+        -print_final_stats=1 "$work-desktop" fuzz/corpus-desktop
+    echo "fuzz: fuzz_desktop_entry ran 5 s without a crash"
 fi

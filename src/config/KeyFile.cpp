@@ -136,7 +136,8 @@ std::string KeyFile::Escape(const std::string& value) {
             out += "\\r";
             break;
         case ' ':
-            out += i == 0 ? "\\s" : " "; // a leading blank would be trimmed away
+            // A blank at either end would be trimmed away when read.
+            out += i == 0 || i + 1 == value.size() ? "\\s" : " ";
             break;
         default:
             out += c;

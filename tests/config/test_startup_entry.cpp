@@ -94,6 +94,18 @@ TEST(ExecLine, ArgumentsSurviveQuotingAndTheKeyFile) {
     EXPECT_FALSE(SplitExecLine("   ").has_value());
 }
 
+// A value reads back from the file exactly as it was set, blanks at either
+// end and escapes included.
+TEST(KeyFileValues, ReadBackAsSet) {
+    for (const std::string value :
+         {"plain", "  two leading", "two trailing  ", " ", "   ", "tab\tand\nbreak\r",
+          "back\\slash\\", "\\s not an escape", "", "caf\xC3\xA9 ; list;"}) {
+        KeyFile file;
+        file.Set("Desktop Entry", "X-Value", value);
+        EXPECT_EQ(KeyFile(file.Text()).Get("Desktop Entry", "X-Value"), value) << value;
+    }
+}
+
 TEST(XdgFolders, AutostartFoldersFollowTheXdgVariables) {
     std::map<std::string, std::string> env = {{"HOME", "/home/ann"}};
     tavlets::platform::XdgFolders folders([&](const std::string& name) {
