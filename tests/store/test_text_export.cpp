@@ -3,6 +3,8 @@
 
 #include "ImportTestSupport.h"
 
+#include "platform/fake/RecordingFileSystem.h"
+
 #include "store/TTavletFileExport.h"
 #include "store/TTextExport.h"
 
@@ -118,6 +120,44 @@ TEST_F(TavletFileExport, AnOpenFileIsNotATarget) {
     EXPECT_EQ(prompt_.Asked()[0].caption, "Tavlets Export Error");
     EXPECT_EQ(prompt_.Asked()[0].text, "You cannot export to a file you currently have open");
     EXPECT_EQ(Reload(other).size(), 0u);
+}
+
+// An export stopped after any of its file operations, by a kill or a power
+// loss: the file at the target is the one that was there, or the whole export
+// (a tavlet file that opens with every tavlet; an output list byte for byte).
+TEST_F(TavletFileExport, AnExportCutShortAnywhereLeavesTheOldFileOrTheWholeExport) {
+    std::vector<std::int32_t> ids;
+    for (const char* name : {"a", "b", "c"}) {
+        ids.push_back(db_.SaveTavlet(target_, -1, "", std::string(3000, *name), Head(name)));
+    }
+    const std::string out = PathOf("out.tvx");
+    const std::string listing = PathOf("list.txt");
+    WriteFileBytes(out, "an old file");
+    WriteFileBytes(listing, "an old list");
+
+    fake::RecordingFileSystem recording(files_);
+    store::TDatabase db(recording, prompt_, settings_);
+    ASSERT_TRUE(db.OpenTavletFile(target_));
+    recording.TrackEveryFile();
+    ASSERT_FALSE(TTavletFileExport(db, prompt_).Export(target_, out, ids).failed);
+    ASSERT_TRUE(TTextExport(db, prompt_, SuffixLetters()).OutputItems(target_, listing));
+    const auto exported = NamesAndTexts(Reload(out));
+    ASSERT_EQ(exported.size(), 3u);
+    const Bytes listed = ReadFileBytes(listing);
+    for (const fake::CrashState& crash : recording.EveryCrash()) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        const Bytes left = ReadFileBytes(out);
+        if (left != "an old file") {
+            EXPECT_EQ(NamesAndTexts(Reload(out)), exported);
+        }
+        const Bytes list = ReadFileBytes(listing);
+        EXPECT_TRUE(list == "an old list" || list == listed);
+        if (crash.complete) {
+            EXPECT_NE(left, "an old file");
+            EXPECT_EQ(list, listed);
+        }
+    }
 }
 
 } // namespace
