@@ -208,6 +208,46 @@ TEST_F(PosixFiles, CreateNeverWritesThroughALinkAtTheName) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The scratch folder, where error reports go: made the user's alone, and
+// one that another user made first, opened to others or put as a link is
+// refused and left as it is.
+TEST_F(PosixFiles, APrivateFolderIsTheUsersAloneOrRefused) {
+    const auto modeOf = [](const fs::path& path) {
+        return fs::symlink_status(path).permissions() & fs::perms::all;
+    };
+    const mode_t umaskWas = ::umask(0);
+    FileError error;
+    const fs::path made = dir_ / "made" / "tavlets";
+    EXPECT_TRUE(files_.CreatePrivateFolder(made.string() + "/", error)) << error.message;
+    ::umask(umaskWas);
+    EXPECT_EQ(modeOf(made), fs::perms::owner_all);
+    EXPECT_TRUE(files_.IsOwnFolder(made.string()));
+    EXPECT_TRUE(files_.CreatePrivateFolder(made.string(), error)); // there already: taken
+
+    const fs::path open = dir_ / "open";
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms::all);
+    EXPECT_FALSE(files_.CreatePrivateFolder(open.string(), error));
+    EXPECT_EQ(error.message, "The folder is open to other users.");
+    EXPECT_EQ(modeOf(open), fs::perms::all);
+    EXPECT_FALSE(files_.IsOwnFolder(open.string()));
+
+    const fs::path link = dir_ / "link";
+    fs::create_directory_symlink(made, link);
+    EXPECT_FALSE(files_.CreatePrivateFolder(link.string(), error));
+    EXPECT_EQ(error.code, ENOTDIR);
+
+    const fs::path others = dir_ / "others";
+    fs::create_directory(others, made);
+    fs::permissions(others, fs::perms::owner_all);
+    if (::geteuid() != 0 || ::chown(others.c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "another owner can be set only with the right to give files away";
+    }
+    EXPECT_FALSE(files_.CreatePrivateFolder(others.string(), error));
+    EXPECT_EQ(error.message, "The folder belongs to another user.");
+    EXPECT_FALSE(files_.IsOwnFolder(others.string()));
+}
+
 TEST_F(PosixFiles, FailingFileSystemFailsTheNthOperationAndCountsWrites) {
     tavlets::fake::FailingFileSystem failing(files_);
     FileError error;
