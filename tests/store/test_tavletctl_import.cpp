@@ -49,6 +49,32 @@ TEST_F(TavletctlImport, ImportsEachTextFormatAndExportsItBack) {
               "Kind, regards\r\n\r\n");
 }
 
+// Command lines the import and export commands refuse before touching a file,
+// each with the reason.
+TEST_F(TavletctlImport, RefusedCommandLinesSayWhy) {
+    const std::string file = PathOf("main.tvx");
+    const std::string csv = PathOf("a.csv");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"export", file, PathOf("out.txt")}, "--format is needed"},
+        {{"import", file, csv, "--format"}, "option --format needs a value"},
+        {{"export", file, PathOf("part.tvx"), "--format", "tvx", "--tavlet"},
+         "option --tavlet needs a value"},
+        {{"import", file, "--format", "csv"}, "wrong number of arguments"},
+        {{"import", file, csv, PathOf("b.csv"), "--format", "csv"}, "wrong number of arguments"},
+        {{"import", file, csv, "--format", "csv", "--verbose"}, "unknown option '--verbose'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const TavletctlResult r = Run(c.arguments);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(TavletctlImport, AFormattingErrorFailsTheCommandAndNamesTheLine) {
     const std::string file = PathOf("t.tvx");
     WriteFileBytes(PathOf("b.txt"), "\"a\",\"b\"\r\n\"c\"\r\n");

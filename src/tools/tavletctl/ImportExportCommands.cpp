@@ -1,5 +1,6 @@
 #include "ImportExportCommands.h"
 
+#include "CommandArgs.h"
 #include "ConfigSession.h"
 #include "ConsolePrompt.h"
 
@@ -29,42 +30,9 @@ using namespace tavlets::store;
 
 // Two positional arguments, --format, --policy, --category, repeated
 // --tavlet and --yes; --program has been taken out by the settings session.
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
-    std::vector<std::string> tavlets;
-    bool yes = false;
-
-    std::optional<std::string> Option(const std::string& name) const {
-        const auto it = options.find(name);
-        return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
-
-Args Parse(const std::vector<std::string>& raw, bool formatNeeded = true) {
-    Args args;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const std::string& a = raw[i];
-        if (a == "--yes") {
-            args.yes = true;
-        } else if (a == "--format" || a == "--policy" || a == "--category" || a == "--tavlet") {
-            if (i + 1 >= raw.size()) {
-                throw UsageError("option " + a + " needs a value");
-            }
-            if (a == "--tavlet") {
-                args.tavlets.push_back(raw[++i]);
-            } else {
-                args.options[a] = raw[++i];
-            }
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option '" + a + "'");
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    if (args.positional.size() != 2) {
-        throw UsageError("wrong number of arguments");
-    }
+CommandArgs Parse(const std::vector<std::string>& raw, bool formatNeeded = true) {
+    CommandArgs args =
+        ParseCommandArgs(raw, {"--format", "--policy", "--category"}, {}, 2, 2, {"--tavlet"});
     if (formatNeeded && !args.Option("--format")) {
         throw UsageError("--format is needed");
     }
@@ -163,7 +131,7 @@ int Report(const ImportResult& r, const std::string& target, bool peer = false) 
 int Import(const std::vector<std::string>& raw) {
     std::vector<std::string> rest = raw;
     ImportDefaults defaults = DefaultsFromProgram(rest);
-    const Args args = Parse(rest, false);
+    const CommandArgs args = Parse(rest, false);
     const int policy = PolicyOf(args.Option("--policy"));
     if (const auto category = args.Option("--category")) {
         defaults.CurrentCategory = std::stoi(*category);
@@ -180,7 +148,7 @@ int Import(const std::vector<std::string>& raw) {
         throw UsageError("the format of '" + source +
                          "' is not known from its name: give --format");
     }
-    Session s(args.yes);
+    Session s(args.Flag("--yes"));
     const std::string target = s.Open(args.positional[0]);
     if (format == "tvx") {
         if (args.Option("--policy")) {
@@ -192,12 +160,12 @@ int Import(const std::vector<std::string>& raw) {
             return 1;
         }
         std::vector<int> chosen;
-        if (args.tavlets.empty()) {
+        if (args.Values("--tavlet").empty()) {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 chosen.push_back(int(i));
             }
         }
-        for (const std::string& which : args.tavlets) {
+        for (const std::string& which : args.Values("--tavlet")) {
             chosen.push_back(IndexOfTavlet(
                 which, int(list.size()),
                 [&](int i) { return list[std::size_t(i)].Head.Name.Str(); }, source.c_str()));
@@ -210,7 +178,7 @@ int Import(const std::vector<std::string>& raw) {
                          "autokey, not '" +
                          format + "'");
     }
-    if (!args.tavlets.empty()) {
+    if (!args.Values("--tavlet").empty()) {
         throw UsageError("--tavlet chooses tavlets of a tavlet file (--format tvx)");
     }
     return Report(TTextImport(s.Db(), s.Prompt(), defaults).Import(target, *chosen, source, policy),
@@ -220,15 +188,15 @@ int Import(const std::vector<std::string>& raw) {
 int Export(const std::vector<std::string>& raw) {
     std::vector<std::string> rest = raw;
     const ImportDefaults defaults = DefaultsFromProgram(rest);
-    const Args args = Parse(rest);
+    const CommandArgs args = Parse(rest);
     const std::string format = *args.Option("--format");
     if (args.Option("--policy") || args.Option("--category")) {
         throw UsageError("export takes neither --policy nor --category");
     }
-    if (format != "tvx" && !args.tavlets.empty()) {
+    if (format != "tvx" && !args.Values("--tavlet").empty()) {
         throw UsageError("--tavlet chooses tavlets for a tavlet file (--format tvx)");
     }
-    Session s(args.yes);
+    Session s(args.Flag("--yes"));
     const std::string path = s.Open(args.positional[0]);
     const std::string& out = args.positional[1];
     TTextExport text(s.Db(), s.Prompt(), defaults.Suffixes);
@@ -247,10 +215,10 @@ int Export(const std::vector<std::string>& raw) {
     }
     const TMemRecArray& rows = s.Db().FindFile(path)->Rows();
     std::vector<std::int32_t> ids;
-    for (int i = 0; i < rows.Count() && args.tavlets.empty(); ++i) {
+    for (int i = 0; i < rows.Count() && args.Values("--tavlet").empty(); ++i) {
         ids.push_back(rows.Get(i).RecordId);
     }
-    for (const std::string& which : args.tavlets) {
+    for (const std::string& which : args.Values("--tavlet")) {
         if (which.size() > 1 && which[0] == '#') {
             const std::int32_t id = std::stoi(which.substr(1));
             if (s.Db().FindFile(path)->IndexOfRow(id) < 0) {

@@ -2,6 +2,7 @@
 // disable, categories, convert and check.
 
 #include "Command.h"
+#include "CommandArgs.h"
 #include "ConfigSession.h"
 #include "ConsolePrompt.h"
 
@@ -28,44 +29,6 @@ namespace {
 
 using namespace tavlets;
 using namespace tavlets::store;
-
-// Positional arguments, options with a value and flags, in any order.
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
-    std::set<std::string> flags;
-
-    bool Flag(const std::string& name) const { return flags.count(name) != 0; }
-    std::optional<std::string> Option(const std::string& name) const {
-        const auto it = options.find(name);
-        return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-};
-
-Args Parse(const std::vector<std::string>& raw, const std::set<std::string>& valueOptions,
-           const std::set<std::string>& flagOptions, std::size_t minPositional,
-           std::size_t maxPositional) {
-    Args args;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const std::string& a = raw[i];
-        if (a == "--yes" || flagOptions.count(a)) {
-            args.flags.insert(a);
-        } else if (valueOptions.count(a)) {
-            if (i + 1 >= raw.size()) {
-                throw UsageError("option " + a + " needs a value");
-            }
-            args.options[a] = raw[++i];
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            throw UsageError("unknown option '" + a + "'");
-        } else {
-            args.positional.push_back(a);
-        }
-    }
-    if (args.positional.size() < minPositional || args.positional.size() > maxPositional) {
-        throw UsageError("wrong number of arguments");
-    }
-    return args;
-}
 
 std::int32_t ToId(const std::string& text, const char* what) {
     try {
@@ -110,7 +73,7 @@ std::string OneLine(std::string_view ansi, std::size_t width) {
 // The store with the terminal as its prompt, and one file opened in it.
 class Session {
 public:
-    explicit Session(const Args& args)
+    explicit Session(const CommandArgs& args)
         : prompt_(args.Flag("--yes")), db_(files_, prompt_, settings_) {}
 
     // Opens the file (the questions of opening go to the terminal); raises
@@ -168,7 +131,7 @@ std::string DateText(TDateTime t) {
 }
 
 int List(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {"--category"}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(raw, {"--category"}, {}, 1, 1);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     const std::int32_t category =
@@ -186,7 +149,7 @@ int List(const std::vector<std::string>& raw) {
 }
 
 int Show(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {}, {}, 2, 2);
+    const CommandArgs args = ParseCommandArgs(raw, {}, {}, 2, 2);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     const std::int32_t id = FindTavlet(file, args.positional[1]);
@@ -227,7 +190,8 @@ int Show(const std::vector<std::string>& raw) {
 }
 
 int Add(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {"--notes", "--category"}, {"--disabled", "--rich"}, 3, 3);
+    const CommandArgs args =
+        ParseCommandArgs(raw, {"--notes", "--category"}, {"--disabled", "--rich"}, 3, 3);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     const std::string name = Ansi(args.positional[1]);
@@ -256,7 +220,7 @@ int Add(const std::vector<std::string>& raw) {
 }
 
 int Delete(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {}, {}, 2, 2);
+    const CommandArgs args = ParseCommandArgs(raw, {}, {}, 2, 2);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     const std::int32_t id = FindTavlet(file, args.positional[1]);
@@ -269,7 +233,7 @@ int Delete(const std::vector<std::string>& raw) {
 }
 
 int SetEnabled(const std::vector<std::string>& raw, bool enabled) {
-    const Args args = Parse(raw, {}, {}, 2, 2);
+    const CommandArgs args = ParseCommandArgs(raw, {}, {}, 2, 2);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     const std::int32_t id = FindTavlet(file, args.positional[1]);
@@ -332,8 +296,8 @@ void DeleteCategoryTree(TDatabase& db, TDataFile& file, const std::string& path,
 }
 
 int Categories(const std::vector<std::string>& raw) {
-    const Args args =
-        Parse(raw, {"--new", "--parent", "--rename", "--move", "--delete", "--to"}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(
+        raw, {"--new", "--parent", "--rename", "--move", "--delete", "--to"}, {}, 1, 1);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
     TDatabase& db = s.Db();
@@ -394,7 +358,7 @@ int Categories(const std::vector<std::string>& raw) {
 }
 
 int Convert(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {"--pattern"}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(raw, {"--pattern"}, {}, 1, 1);
     ConsolePrompt prompt(args.Flag("--yes"));
     platform::PosixFileSystem files;
     const std::string& path = args.positional[0];
@@ -430,7 +394,7 @@ int Convert(const std::vector<std::string>& raw) {
 }
 
 int Check(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(raw, {}, {}, 1, 1);
     ConsolePrompt prompt(args.Flag("--yes"));
     platform::PosixFileSystem files;
     const DataFileReport r = CheckDataFile(files, prompt, args.positional[0]);
@@ -462,7 +426,7 @@ int Check(const std::vector<std::string>& raw) {
 }
 
 int Repair(const std::vector<std::string>& raw) {
-    const Args args = Parse(raw, {}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(raw, {}, {}, 1, 1);
     ConsolePrompt prompt(false);
     platform::PosixFileSystem files;
     const std::string& path = args.positional[0];
@@ -502,7 +466,7 @@ int Backup(const std::vector<std::string>& raw) {
     ConsolePrompt prompt(false);
     platform::PosixFileSystem files;
     store::TBackup backup = BackupOf(rest, prompt, files);
-    const Args args = Parse(rest, {}, {}, 1, 1);
+    const CommandArgs args = ParseCommandArgs(rest, {}, {}, 1, 1);
     const std::string& path = args.positional[0];
     if (!files.Exists(path)) {
         throw std::runtime_error("no file '" + path + "'");
@@ -521,7 +485,7 @@ int Restore(const std::vector<std::string>& raw) {
     ConsolePrompt prompt(false);
     platform::PosixFileSystem files;
     store::TBackup backup = BackupOf(rest, prompt, files);
-    const Args args = Parse(rest, {}, {}, 2, 2);
+    const CommandArgs args = ParseCommandArgs(rest, {}, {}, 2, 2);
     const std::string& path = args.positional[0];
     const int generation = ToId(args.positional[1], "generation");
     const std::string copy = backup.GenerationPath(path, generation);
