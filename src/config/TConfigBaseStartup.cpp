@@ -275,9 +275,12 @@ bool TConfigBase::SetFileAssociation() {
         AssociateOurs(mimeApps);
         changes.emplace_back(list, mimeApps.Text());
     }
-    if (!failed && !OurDesktopEntryFound()) {
-        changes.emplace_back(dataHome + "applications/" + kDesktopId,
-                             AppEntryText(context_.programPath));
+    // The entry goes first: a run cut short never leaves a list naming an
+    // entry that is not there.
+    const std::string newEntry = dataHome + "applications/" + kDesktopId;
+    const bool entryMissing = !failed && !OurDesktopEntryFound();
+    if (entryMissing) {
+        changes.insert(changes.begin(), {newEntry, AppEntryText(context_.programPath)});
     }
     platform::FileError error;
     for (const auto& [path, text] : changes) {
@@ -289,6 +292,11 @@ bool TConfigBase::SetFileAssociation() {
                  !context_.files.WriteAllAtomic(path, text, error);
     }
     if (failed) {
+        // An entry no list names is not left behind.
+        platform::FileError ignored;
+        if (entryMissing && context_.files.Exists(newEntry)) {
+            context_.files.Remove(newEntry, ignored);
+        }
         Prompt().Ask(kProduct,
                      "Cannot modify file associations for \".TVX\" filetype.  You do not have the "
                      "necessary permissions to perform this task.  Please contact your system "
