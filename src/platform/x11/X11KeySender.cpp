@@ -185,7 +185,11 @@ bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
     if (fresh || since >= 2 * options_.HeldKeysInterval) {
         // After a pause the last answer is old: a round trip, the server
         // answering after the events sent before.
-        LookNow();
+        DropKeyMap();
+        keysLooked_ = now;
+        char state[32] = {};
+        XQueryKeymap(display_, state);
+        NoteOthersDown(reinterpret_cast<const std::uint8_t*>(state), down_);
     } else if (since >= options_.HeldKeysInterval) {
         // While the keys go out: the answer to the last look has come back
         // meanwhile, as a rule, and the next is asked for. The sender never
@@ -195,24 +199,7 @@ bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
         keysLooked_ = now;
         AskKeyMap();
     }
-    if (othersDown_[key] && !heldForSure_[key]) {
-        // Down in a look taken while the keys went out: a person's key, or
-        // one that another program pressed and let go of within the same
-        // moment. Asked again before the key gets a stand-in, since a
-        // stand-in may have to bind a spare keycode, and every client of the
-        // display reloads its keyboard mapping when one is bound.
-        LookNow();
-    }
     return othersDown_[key];
-}
-
-void X11KeySender::LookNow() {
-    DropKeyMap();
-    keysLooked_ = std::chrono::steady_clock::now();
-    char state[32] = {};
-    XQueryKeymap(display_, state);
-    NoteOthersDown(reinterpret_cast<const std::uint8_t*>(state), down_);
-    heldForSure_ = othersDown_;
 }
 
 void X11KeySender::AskKeyMap() {
@@ -250,7 +237,6 @@ void X11KeySender::DropKeyMap() {
 void X11KeySender::NoteOthersDown(const std::uint8_t* state, const std::array<bool, 256>& down) {
     for (std::size_t code = 0; code < othersDown_.size(); ++code) {
         othersDown_[code] = (state[code / 8] & (1 << (code % 8))) != 0 && !down[code];
-        heldForSure_[code] = heldForSure_[code] && othersDown_[code];
     }
 }
 

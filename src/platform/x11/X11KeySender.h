@@ -114,8 +114,6 @@ private:
     // Whether another client holds the key down (the key map is read again
     // when the last look is older than the interval, or when fresh).
     bool HeldByOthers(xkb_keycode_t key, bool fresh = false);
-    // Reads the key map now, waiting for the server's answer.
-    void LookNow();
     // Asks for the key map without waiting for the answer.
     void AskKeyMap();
     // Takes the answer to the look asked for, waiting for it if need be, or
@@ -147,9 +145,6 @@ private:
     std::array<bool, 256> down_{};
     // Keys down that this sender did not press, as of the last look.
     std::array<bool, 256> othersDown_{};
-    // Of those, the ones a look that waited for the server has seen down, in
-    // every look since.
-    std::array<bool, 256> heldForSure_{};
     std::chrono::steady_clock::time_point keysLooked_{};
     // The look at the key map asked for and not taken yet (its request's
     // sequence number), and the keys the sender held when it asked.
