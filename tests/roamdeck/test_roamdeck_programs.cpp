@@ -14,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tavlets::roamdeck;
 using tavlets::testing::FakeDrive;
@@ -437,6 +442,44 @@ TEST(RoamdeckSettings, DelaysAndPlacesRoundTrip) {
     EXPECT_EQ(again.Placement("Roamdeck_frmMain")->left, -5);
     EXPECT_EQ(again.Placement("Roamdeck_frmMain")->height, 222);
     EXPECT_FALSE(again.Placement("Roamdeck_frmProgPrefs"));
+}
+
+// The menu killed at any moment while it saves its settings: the file reads
+// back as the last whole save, never as a mix or as the defaults.
+TEST(RoamdeckSettings, ASaveKilledAnywhereLeavesTheLastWholeSave) {
+    FakeDrive drive;
+    const std::string path = drive.MenuFolder() + "/Roamdeck.ini";
+    const auto save = [&](int delay) {
+        RoamdeckSettings settings(path);
+        settings.Load();
+        Delays& d = settings.Timing();
+        d.afterAutoRunAll = d.afterExeLoads = d.afterLaunchExe = d.maxWaitProcessStart = delay;
+        return settings.Save();
+    };
+    ASSERT_TRUE(save(1111));
+    int killed = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                save(n % 2 == 0 ? 2222 : 1111);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + trial * 300));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        RoamdeckSettings after(path);
+        after.Load();
+        const Delays& d = after.Timing();
+        ASSERT_TRUE(d.afterAutoRunAll == 1111 || d.afterAutoRunAll == 2222)
+            << "trial " << trial << ": " << d.afterAutoRunAll;
+        EXPECT_EQ(d.afterExeLoads, d.afterAutoRunAll) << "trial " << trial;
+        EXPECT_EQ(d.afterLaunchExe, d.afterAutoRunAll) << "trial " << trial;
+        EXPECT_EQ(d.maxWaitProcessStart, d.afterAutoRunAll) << "trial " << trial;
+    }
+    EXPECT_EQ(killed, 40);
 }
 
 TEST(RoamdeckSettings, BadValuesKeepTheirDefaults) {
