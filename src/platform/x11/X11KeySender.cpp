@@ -240,7 +240,7 @@ void X11KeySender::NoteOthersDown(const std::uint8_t* state, const std::array<bo
     }
 }
 
-bool X11KeySender::PressStandIn(xkb_keycode_t key) {
+bool X11KeySender::PressStandIn(xkb_keycode_t key, bool mayBind) {
     // What the key types in the server's state of this moment: the
     // modifiers of the keys down (the playback's, and the others' as of the
     // last look), the lock, the group. Known here without asking the server,
@@ -270,7 +270,7 @@ bool X11KeySender::PressStandIn(xkb_keycode_t key) {
     }
     xkb_keycode_t code = binder_->KeycodeOf(sym);
     if (code == 0) {
-        if (!binder_->Bind({sym})) {
+        if (!mayBind || !binder_->Bind({sym})) {
             return false;
         }
         Wait(options_.BindPause);
@@ -307,7 +307,19 @@ void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
         return;
     }
     if (press && !down_[key] && !end && HeldByOthers(key)) {
-        if (PressStandIn(key)) {
+        // A keycode bound already stands in at once. Binding one has every
+        // client of the display reload its keyboard mapping, and a program
+        // that types lets go of its key within a moment: first a short wait
+        // for the release.
+        if (PressStandIn(key, false)) {
+            return;
+        }
+        for (auto waited = std::chrono::microseconds(0);
+             waited < options_.BindRatherWait && HeldByOthers(key, true);
+             waited += std::chrono::microseconds(250)) {
+            Wait(std::chrono::microseconds(250));
+        }
+        if (othersDown_[key] && PressStandIn(key, true)) {
             return;
         }
         // No keycode to stand in: the press waits for the release, within

@@ -55,6 +55,11 @@ public:
         // it (a look after a pause waits): a key pressed in between goes
         // unnoticed for up to two intervals.
         std::chrono::microseconds HeldKeysInterval{1000};
+        // How long to wait for the release of a held key before a spare
+        // keycode is bound to stand in for it: a program that types holds
+        // its keys for a fraction of a millisecond, a person for 50 ms and
+        // more.
+        std::chrono::microseconds BindRatherWait{3000};
         // When no spare keycode is left to stand in for a held key: how long
         // to wait for its release before the press is sent all the same.
         std::chrono::microseconds HeldKeyWait{500000};
@@ -124,8 +129,9 @@ private:
     // not press (down: the keys it held then).
     void NoteOthersDown(const std::uint8_t* state, const std::array<bool, 256>& down);
     // Presses a keycode that types what the held key would type now, and
-    // notes it for the key's release; false when none can be had.
-    bool PressStandIn(xkb_keycode_t key);
+    // notes it for the key's release; false when none can be had (mayBind:
+    // whether a spare keycode may be bound for it).
+    bool PressStandIn(xkb_keycode_t key, bool mayBind);
     void InjectVirtualKey(VirtualKey key, bool up);
     std::vector<xkb_keycode_t> KeycodesOfVirtualKey(VirtualKey key) const;
     void Wait(std::chrono::microseconds t);
