@@ -542,14 +542,8 @@ std::string ManyTavlets(const std::filesystem::path& folder, int n) {
     bench::LargeDataFile file(n);
     for (int id = 0; id < n; ++id) {
         const int mixed = int((std::int64_t(id) * 7919) % n);
-        TTavletHead head;
-        head.Name.Assign("tv" + std::to_string(mixed));
-        head.Enabled = 1;
-        head.CaseMode = 1;
-        head.UseGlobal = 1;
-        head.CategoryId = id % 10;
-        file.AddTavlet(id, head, "Replacement text number " + std::to_string(id) + " here.",
-                       "Notes about tavlet " + std::to_string(id), 46000.0 + mixed / 1000.0);
+        file.AddSampleTavlet(id, bench::LargeDataFile::SampleHead(id, mixed),
+                             46000.0 + mixed / 1000.0);
     }
     file.Write(path);
     return path;
