@@ -29,6 +29,25 @@ std::string TCodePage::FromUtf8(std::string_view utf8, char fallback) const {
     return out;
 }
 
+std::string TCodePage::Lacking(std::string_view utf8, std::size_t most) const {
+    std::string lacking;
+    std::size_t found = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size() && found < most) {
+        const std::size_t at = pos;
+        const std::optional<char32_t> u = NextUtf8(utf8, pos);
+        if (u && FromUnicode(*u)) {
+            continue;
+        }
+        const std::string shown = u ? std::string(utf8.substr(at, pos - at)) : "\uFFFD";
+        if (lacking.find(shown) == std::string::npos) {
+            lacking += shown;
+            ++found;
+        }
+    }
+    return lacking;
+}
+
 std::string TCodePage::UpperCase(std::string_view ansi) const {
     std::string out(ansi);
     for (char& c : out) {

@@ -26,6 +26,10 @@ public:
     // Characters the code page lacks, and bytes that are not valid UTF-8,
     // become fallback (one per character or per bad byte).
     std::string FromUtf8(std::string_view utf8, char fallback = '?') const;
+    // The characters of utf8 the code page lacks, each once, in the order
+    // they first come, at most most of them (UTF-8; a byte that is not valid
+    // UTF-8 shows as U+FFFD); empty when the code page has every one.
+    std::string Lacking(std::string_view utf8, std::size_t most = 10) const;
 
     std::string UpperCase(std::string_view ansi) const;
     std::string LowerCase(std::string_view ansi) const;

@@ -55,6 +55,26 @@ TEST(CodePage1252, FromUtf8ReplacesWhatItCannotHold) {
     }
 }
 
+TEST(CodePage1252, LackingNamesEachMissingCharacterOnce) {
+    const TCodePage1252 cp;
+    struct Case {
+        std::string utf8;
+        std::size_t most;
+        std::string lacking;
+    };
+    const Case cases[] = {
+        {"caf\u00E9 \u20AC 5", 10, ""}, // all in the code page
+        {"\u041F\u0440\u0438\u0432\u0435\u0442 \u041F", 10, "\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"a\u0100b\u0100c\U0001F600", 10, "\u0100\U0001F600"}, // Ā twice, an emoji
+        {"x\xC3 y\xFF", 10, "\uFFFD"},                         // bytes that are not UTF-8
+        {"\u0100\u0101\u0102\u0103", 2, "\u0100\u0101"},       // cut at most
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp.Lacking(c.utf8, c.most), c.lacking) << c.utf8;
+    }
+}
+
 TEST(CodePage1252, CaseMappingFollowsTheCodePage) {
     const TCodePage1252 cp;
     struct Case {

@@ -61,6 +61,34 @@ TEST_F(Tavletctl, AddListShowEnableDelete) {
     EXPECT_TRUE(Has(r.err, "no tavlet 'hw'"));
 }
 
+// Characters the code page lacks would be stored as '?': the tavlet is not
+// added, and the error names them.
+TEST_F(Tavletctl, AddRefusesCharactersTheCodePageLacks) {
+    const std::string file = PathOf("t.tvx");
+    ASSERT_EQ(Run({"add", file, "ok", "caf\u00E9 \u20AC", "--yes"}).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"add", file, "ru", "\u041F\u0440\u0438\u0432\u0435\u0442 \u041F"},
+         "the text holds characters that code page 1252 has no place for: "
+         "\u041F\u0440\u0438\u0432\u0435\u0442;"},
+        {{"add", file, "\u0444", "text"},
+         "the name holds characters that code page 1252 has no place for: \u0444;"},
+        {{"add", file, "em", "text", "--notes", "\U0001F600"},
+         "the notes holds characters that code page 1252 has no place for: \U0001F600;"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 1) << c.said;
+        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+    }
+    const Result list = Run({"list", file});
+    EXPECT_TRUE(Has(list.out, "1 tavlet(s)")) << list.out;
+    EXPECT_TRUE(Has(list.out, "caf\u00E9 \u20AC")) << list.out;
+}
+
 TEST_F(Tavletctl, ErrorsAndQuestionsWithoutATerminal) {
     const std::string missing = PathOf("missing.tvx");
     Result r = Run({"list", missing});

@@ -50,6 +50,17 @@ std::string Ansi(const std::string& utf8) {
     return AnsiCodePage().FromUtf8(utf8);
 }
 
+// what, stored: refused when the code page lacks some of its characters,
+// which would be stored as '?'.
+std::string StoredAnsi(const std::string& utf8, const char* what) {
+    if (const std::string lacking = AnsiCodePage().Lacking(utf8); !lacking.empty()) {
+        throw std::runtime_error(std::string(what) + " holds characters that code page " +
+                                 std::to_string(AnsiCodePage().Number()) +
+                                 " has no place for: " + lacking + "; nothing was added");
+    }
+    return Ansi(utf8);
+}
+
 // A text on one line: line breaks and tabs shown as escapes, cut to width.
 std::string OneLine(std::string_view ansi, std::size_t width) {
     std::string out;
@@ -194,7 +205,7 @@ int Add(const std::vector<std::string>& raw) {
         ParseCommandArgs(raw, {"--notes", "--category"}, {"--disabled", "--rich"}, 3, 3);
     Session s(args);
     TDataFile& file = s.Open(args.positional[0]);
-    const std::string name = Ansi(args.positional[1]);
+    const std::string name = StoredAnsi(args.positional[1], "the name");
     if (name.empty() || name.size() > NameLength) {
         throw UsageError("a tavlet's name has 1 to 32 characters");
     }
@@ -210,8 +221,9 @@ int Add(const std::vector<std::string>& raw) {
     head.RichText = args.Flag("--rich") ? 1 : 0;
     head.CategoryId =
         args.Option("--category") ? ToId(*args.Option("--category"), "category id") : -1;
-    const std::string notes = Ansi(args.Option("--notes").value_or(""));
-    const std::int32_t id = s.Db().SaveTavlet(s.Path(), -1, notes, Ansi(args.positional[2]), head);
+    const std::string notes = StoredAnsi(args.Option("--notes").value_or(""), "the notes");
+    const std::string text = StoredAnsi(args.positional[2], "the text");
+    const std::int32_t id = s.Db().SaveTavlet(s.Path(), -1, notes, text, head);
     if (id < 0) {
         throw std::runtime_error("could not write to '" + s.Path() + "': " + file.LastError());
     }
