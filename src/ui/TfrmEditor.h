@@ -190,6 +190,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the name, the notes and a plain text hold only characters the
+    // code page has; else says which, and false.
+    bool KeepsEveryCharacter(bool rich);
     void BuildActions();
     void BuildMenus();
     void BuildToolbar();

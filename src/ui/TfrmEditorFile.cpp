@@ -188,6 +188,33 @@ void TfrmEditor::showEvent(QShowEvent* event) {
     EnableDisable();
 }
 
+bool TfrmEditor::KeepsEveryCharacter(bool rich) {
+    // Plain texts, names and notes are kept in the code page: a character it
+    // has no place for would be saved as '?'. Rich text keeps any character.
+    struct Part {
+        const char* what;
+        QString text;
+    };
+    const Part parts[] = {{"original tavlet", edtName->text()},
+                          {"text", rich ? QString() : mmKeys->toPlainText()},
+                          {"notes", mmNotes->toPlainText()}};
+    for (const Part& part : parts) {
+        const std::string lacking = AnsiCodePage().Lacking(part.text.toStdString());
+        if (lacking.empty()) {
+            continue;
+        }
+        ctx_.Prompt.ShowError(
+            "Error",
+            std::string("The ") + part.what +
+                " holds characters that cannot be saved in it: " + lacking + "\r\n" +
+                (part.what == std::string("text") ? "Tick Rich Text to keep them, or remove them."
+                                                  : "Please remove them.") +
+                "\r\n" + "Please correct.");
+        return false;
+    }
+    return true;
+}
+
 bool TfrmEditor::SaveEditedTavlet() {
     const std::string file = CurrentFile();
     config::Globals& globals = ctx_.Config.GetGlobals();
@@ -214,9 +241,12 @@ bool TfrmEditor::SaveEditedTavlet() {
                         PromptButtons::YesNo, PromptIcon::Warning) != PromptAnswer::Yes) {
         return false;
     }
+    const bool rich = cbxRichText->isChecked();
+    if (!KeepsEveryCharacter(rich)) {
+        return false;
+    }
     TTavletHead head = head_;
     head.Name.Assign(std::string_view(name).substr(0, kNameLength));
-    const bool rich = cbxRichText->isChecked();
     const std::string text =
         rich ? DocumentToRtf(*mmKeys->document()) : ToStored(mmKeys->toPlainText());
     head.RichText = rich ? 1 : 0;

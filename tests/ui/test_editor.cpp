@@ -214,6 +214,51 @@ TEST_F(EditorTest, AReadOnlyFileIsRefusedWithItsReasonAndNothingIsWritten) {
     EXPECT_EQ(TavletCount(), 0);
 }
 
+// A plain text, a name or notes would keep '?' for a character the code page
+// lacks: the save is refused, names the characters and writes nothing. Rich
+// text keeps them.
+TEST_F(EditorTest, CharactersTheCodePageLacksAreRefusedUnlessRichTextKeepsThem) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* notes;
+        bool rich;
+        std::string said; // the start of the error; empty: saved
+    };
+    const Case cases[] = {
+        {"ru", "\u041f\u0440\u0438\u0432\u0435\u0442 \u20ac", "", false,
+         "The text holds characters that cannot be saved in it: "
+         "\u041f\u0440\u0438\u0432\u0435\u0442\r\nTick Rich Text"},
+        {"\u0444", "text", "", false,
+         "The original tavlet holds characters that cannot be saved in it: \u0444\r\n"},
+        {"em", "text", "\U0001F600", true,
+         "The notes holds characters that cannot be saved in it: \U0001F600\r\n"},
+        {"rich", "\u041f\u0440\u0438\u0432\u0435\u0442", "", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t asked = prompt.Asked().size();
+        TfrmEditor& e = NewEditor();
+        e.edtName->setText(QString::fromUtf8(c.name));
+        e.cbxRichText->setChecked(c.rich);
+        e.mmKeys->setPlainText(QString::fromUtf8(c.text));
+        e.mmNotes->setPlainText(QString::fromUtf8(c.notes));
+        const int before = TavletCount();
+        if (c.said.empty()) {
+            ASSERT_TRUE(e.SaveEditedTavlet());
+            EXPECT_NE(Load(e.RecordId()).text.find("\\u1055?"), std::string::npos);
+            continue;
+        }
+        EXPECT_FALSE(e.SaveEditedTavlet());
+        ASSERT_EQ(prompt.Asked().size(), asked + 1);
+        const std::string said = prompt.Asked().back().text;
+        EXPECT_TRUE(said.starts_with(c.said)) << said;
+        EXPECT_TRUE(said.ends_with("\r\nPlease correct.")) << said;
+        EXPECT_EQ(TavletCount(), before);
+        EXPECT_TRUE(e.Modified());
+    }
+}
+
 TEST_F(EditorTest, ClearingPlaybackRichTextSavesOnlyThePlainText) {
     const std::int32_t id =
         AddRich("rich", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello \\b bold\\b0\\par "
