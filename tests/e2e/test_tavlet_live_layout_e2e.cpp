@@ -34,8 +34,9 @@ const std::string Accented = "ü ß é € ñ";
 // switch comes out as the key's character in the new layout (';' as 'ж',
 // '2' as 'é', 'y' as 'z'), or is lost, in most runs.
 constexpr const char* KeysOfTheOldLayout =
-    "known fault: a key sent after a layout switch but before the key sender has seen it is "
-    "typed with the keycode of the old layout";
+    "known fault: a character looked up on the old layout's keys and sent once the program has "
+    "the new layout loaded comes out as the new layout has that key (about one character in "
+    "three switches)";
 
 class LiveLayout : public ::testing::TestWithParam<Kind> {
 protected:
@@ -161,7 +162,6 @@ void LiveLayout::PlayWhileSwitching(const std::function<bool(int)>& switchLayout
 
 // The group locked to Russian, back to English and to Russian again.
 TEST_P(LiveLayout, GroupLockedDuringALongPlayback) {
-    GTEST_SKIP() << KeysOfTheOldLayout;
     PlayWhileSwitching([](int step) { return LockKeyboardGroup(step % 2 == 0 ? 1 : 0); });
 }
 

@@ -19,7 +19,12 @@ void SpareKeyBinder::Write(xkb_keycode_t first, const std::vector<unsigned long>
     for (KeySym sym : syms) {
         table.insert(table.end(), SymsPerKeycode, sym);
     }
+    ownChanges_[nextOwn_++ % ownChanges_.size()] = NextRequest(display_);
     XChangeKeyboardMapping(display_, int(first), SymsPerKeycode, table.data(), int(syms.size()));
+}
+
+bool SpareKeyBinder::MadeChange(unsigned long serial) const {
+    return std::find(ownChanges_.begin(), ownChanges_.end(), serial) != ownChanges_.end();
 }
 
 xkb_keycode_t SpareKeyBinder::TakeKeycode() {

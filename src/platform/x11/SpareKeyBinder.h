@@ -9,6 +9,7 @@
 // last key is more recent than the reuse wait is rebound only after the rest
 // of that wait.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -50,6 +51,10 @@ public:
     bool IsBoundKeycode(xkb_keycode_t key) const { return slots_.count(key) != 0; }
     const std::map<xkb_keysym_t, xkb_keycode_t>& Bindings() const { return bound_; }
 
+    // Whether a mapping change reported with this serial (the request the
+    // server had taken last) is one of the last changes this binder made.
+    bool MadeChange(unsigned long serial) const;
+
     // Gives every bound keycode its empty mapping back.
     void Restore();
     // How long until the target has surely read the keys of every bound
@@ -78,6 +83,9 @@ private:
     std::chrono::microseconds reuseWait_;
     Wait wait_;
     std::map<xkb_keysym_t, xkb_keycode_t> bound_;
+    // The requests of its last mapping changes.
+    std::array<unsigned long, 8> ownChanges_{};
+    std::size_t nextOwn_ = 0;
     std::map<xkb_keycode_t, Slot> slots_;
 };
 

@@ -13,6 +13,18 @@
 
 namespace tavlets::platform::x11 {
 
+namespace {
+
+// Keysyms of keys that set or lock modifiers: never given a stand-in, as the
+// modifier they set is down all the same.
+bool IsModifierKeysym(xkb_keysym_t sym) {
+    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
+           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) ||
+           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
+}
+
+} // namespace
+
 std::unique_ptr<X11KeySender> X11KeySender::Open(const char* displayName, HookSharedArea* shared,
                                                  Options options, std::string* error) {
     Display* display = XOpenDisplay(displayName);
@@ -125,22 +137,114 @@ void X11KeySender::PumpEvents(bool readNow) {
     while (XEventsQueued(display_, QueuedAlready) > 0) {
         XEvent ev;
         XNextEvent(display_, &ev);
+        // The serial of an event is the last request of this connection
+        // that the server had taken when the event came about.
+        auto layoutChanged = [&] {
+            if (!binder_->MadeChange(ev.xany.serial)) {
+                layoutChangedAt_ =
+                    std::min(layoutChangedAt_.value_or(ev.xany.serial), ev.xany.serial);
+            }
+        };
         if (ev.type == MappingNotify) {
             XRefreshKeyboardMapping(&ev.xmapping);
             keymapStale_ = true;
+            layoutChanged();
         } else if (ev.type == xkbEventBase_) {
             const auto& xkb = reinterpret_cast<const XkbEvent&>(ev);
             if (xkb.any.xkb_type == XkbStateNotify) {
+                if (xkb_layout_index_t(xkb.state.group) != group_) {
+                    layoutChanged();
+                }
                 group_ = xkb_layout_index_t(xkb.state.group);
                 lockedMods_ = xkb.state.locked_mods;
             } else if (xkb.any.xkb_type == XkbNewKeyboardNotify ||
                        xkb.any.xkb_type == XkbMapNotify) {
                 keymapStale_ = true;
+                layoutChanged();
             }
         }
     }
     if (keymapStale_) {
         ReloadKeymap();
+    }
+    if (layoutChangedAt_) {
+        const unsigned long serial = *layoutChangedAt_;
+        layoutChangedAt_.reset();
+        PutRightAfterLayoutChange(serial);
+    }
+}
+
+void X11KeySender::NotePress(xkb_keycode_t key) {
+    // What the key types now: with the modifiers of the keys down (the
+    // sender's and the others'), the lock and the group.
+    std::vector<xkb_keycode_t> keysDown;
+    for (std::size_t code = 0; code < down_.size(); ++code) {
+        if (down_[code] || othersDown_[code]) {
+            keysDown.push_back(xkb_keycode_t(code));
+        }
+    }
+    const xkb_mod_mask_t mods = keymap_->ModsOfKeysDown(keysDown) | lockedMods_;
+    const xkb_keysym_t sym = keymap_->KeysymAt(key, mods, group_);
+    const unsigned long request = NextRequest(display_);
+    if (IsModifierKeysym(keymap_->KeysymAt(key, 0, group_))) {
+        return;
+    }
+    if (const char32_t c = xkb_keysym_to_utf32(sym); c >= 32) {
+        NoteTyped(request, key, mods, sym, c);
+    } else {
+        otherKeySent_ = request; // Enter, an arrow, a backspace: not put right across
+    }
+}
+
+void X11KeySender::NoteTyped(unsigned long request, xkb_keycode_t keycode, xkb_mod_mask_t mods,
+                             xkb_keysym_t keysym, char32_t c) {
+    const auto now = std::chrono::steady_clock::now();
+    // A layout change is reported within moments; older characters are not
+    // put right, and their keycodes may be bound to other keysyms by now.
+    const auto kept = options_.ReuseWait / 2;
+    while (!typed_.empty() && now - typed_.front().When > kept) {
+        typed_.pop_front();
+    }
+    typed_.push_back({request, keycode, mods, keysym, c, now});
+}
+
+void X11KeySender::PutRightAfterLayoutChange(unsigned long serial) {
+    // The characters the server took after the change, after the last key
+    // that was no character.
+    auto first = std::find_if(typed_.begin(), typed_.end(), [&](const TypedChar& t) {
+        return t.Request > serial && t.Request > otherKeySent_;
+    });
+    auto came = [&](const TypedChar& t) { return keymap_->KeysymAt(t.Keycode, t.Mods, group_); };
+    auto wrong =
+        std::find_if(first, typed_.end(), [&](const TypedChar& t) { return came(t) != t.Keysym; });
+    if (wrong == typed_.end()) {
+        return;
+    }
+    // One character came out for each key with a printable keysym now, none
+    // for a key without one; a dead key or another kind of key: what came out
+    // cannot be told, and it is left.
+    int erase = 0;
+    for (auto it = wrong; it != typed_.end(); ++it) {
+        const xkb_keysym_t sym = came(*it);
+        if (sym == XKB_KEY_NoSymbol) {
+            continue;
+        }
+        if (xkb_keysym_to_utf32(sym) < 32) {
+            return;
+        }
+        ++erase;
+    }
+    std::vector<char32_t> again;
+    for (auto it = wrong; it != typed_.end(); ++it) {
+        again.push_back(it->Char);
+    }
+    typed_.erase(wrong, typed_.end());
+    for (int i = 0; i < erase; ++i) {
+        InjectVirtualKey(vk::Back, false);
+        InjectVirtualKey(vk::Back, true);
+    }
+    for (const char32_t c : again) {
+        TypeCharacter(c);
     }
 }
 
@@ -166,18 +270,6 @@ void X11KeySender::ReloadKeymap() {
     group_ = state.group;
     lockedMods_ = state.locked_mods;
 }
-
-namespace {
-
-// Keysyms of keys that set or lock modifiers: never given a stand-in, as the
-// modifier they set is down all the same.
-bool IsModifierKeysym(xkb_keysym_t sym) {
-    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
-           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) ||
-           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
-}
-
-} // namespace
 
 bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
     const auto now = std::chrono::steady_clock::now();
@@ -356,6 +448,9 @@ void X11KeySender::InjectOwnKeycode(xkb_keycode_t key, bool press, bool end) {
             shared_->Injected.Push(injected);
         }
     }
+    if (press && !end) {
+        NotePress(key);
+    }
     XTestFakeKeyEvent(display_, key, press ? True : False, CurrentTime);
     ++unsent_;
     down_[key] = press;
@@ -390,6 +485,12 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
         return;
     }
     if (key == vk::PlaybackEndKey) {
+        if (!up) {
+            // A layout switch the server took while the last characters went
+            // out is put right before the playback ends.
+            XSync(display_, False);
+            PumpEvents(true);
+        }
         InjectKeycode(endKeycode_, !up, true);
         if (up) {
             // Once the server has answered, it has taken the end key and

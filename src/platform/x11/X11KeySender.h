@@ -15,6 +15,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,6 +134,16 @@ private:
     // whether a spare keycode may be bound for it).
     bool PressStandIn(xkb_keycode_t key, bool mayBind);
     void InjectVirtualKey(VirtualKey key, bool up);
+    // Notes what the press of key about to go out types.
+    void NotePress(xkb_keycode_t key);
+    // Notes a character whose key press was the request numbered request.
+    void NoteTyped(unsigned long request, xkb_keycode_t keycode, xkb_mod_mask_t mods,
+                   xkb_keysym_t keysym, char32_t c);
+    // The layout changed once the server had taken the request numbered
+    // serial: the characters typed after it came out as the new layout has
+    // their keys. Erases those that came out wrong, and those after them,
+    // and types them again; leaves them when it cannot tell what came out.
+    void PutRightAfterLayoutChange(unsigned long serial);
     std::vector<xkb_keycode_t> KeycodesOfVirtualKey(VirtualKey key) const;
     void Wait(std::chrono::microseconds t);
 
@@ -159,6 +170,22 @@ private:
     // The keycode pressed in place of a key another client held.
     std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
+    // The characters typed in the last moments, for a layout switch that the
+    // server takes while they go out.
+    struct TypedChar {
+        unsigned long Request = 0; // the request that pressed its key
+        xkb_keycode_t Keycode = 0;
+        xkb_mod_mask_t Mods = 0;
+        xkb_keysym_t Keysym = 0; // what it was to type
+        char32_t Char = 0;
+        std::chrono::steady_clock::time_point When;
+    };
+    std::deque<TypedChar> typed_;
+    // The request that pressed the last key that was no character (Enter, a
+    // special key): nothing before it is put right.
+    unsigned long otherKeySent_ = 0;
+    // The serial of a layout change that PumpEvents has not handled yet.
+    std::optional<unsigned long> layoutChangedAt_;
     int batch_ = 0;
     // Key events of a batch written out together at most: small enough that
     // the first keys of a long text arrive at once (the connection's buffer
