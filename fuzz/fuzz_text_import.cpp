@@ -26,8 +26,9 @@ void ReadAll(ImportSource& source, std::size_t inputSize) {
     long long last = 0;
     try {
         while (source.Next(item)) {
-            // An item never holds more than the input, and items come in order.
-            if (item.Head.Name.Length > NameLength || item.Text.size() > inputSize ||
+            // An item never holds more than the input with its line breaks
+            // made CR LF, and items come in order.
+            if (item.Head.Name.Length > NameLength || item.Text.size() > 2 * inputSize ||
                 item.Line < last) {
                 std::abort();
             }
