@@ -8,7 +8,7 @@
 // wrote holds what was typed, a tavlet's text or what was on the clipboard.
 // The diagnostics window opens where the user last left it.
 
-#include "TavletDesktop.h"
+#include "AppWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,18 +38,6 @@ const std::string kTavletSecret = "Tavlet-Secret-Q7X2";
 const std::string kTypedSecret = "typedsecretkz93";
 const std::string kClipboardSecret = "Clipboard-Secret-M4W8";
 const TargetWindow::Program QtTarget{QT_TYPING_TARGET};
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) {
-            out.append(buf, n);
-        }
-        pclose(p);
-    }
-    return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 // tavlet waits for held down.
 
 #include "AppWindow.h"
+#include "RealAppsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 using namespace tavlets::testing;
 using Kind = AppWindow::Kind;
@@ -69,19 +68,8 @@ private:
     ::Display* display_;
 };
 
-class HeldKeys : public ::testing::Test {
+class HeldKeys : public RealAppsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(AppWindow::RealAppsInstalled())
-            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
-        ASSERT_TRUE(desk_.Running());
-        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(WaitForWindowManager(10000));
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
-        ASSERT_TRUE(desk_.Set("Retype", "1"));
-        ASSERT_TRUE(desk_.Set("Execution", "1"));
-    }
     bool Start() { return desk_.StartTavlet({"/HIDE", "/F", file_}); }
     // The keyboard repeats a held key after 250 ms, 30 times a second.
     bool AutoRepeat() {
@@ -89,10 +77,7 @@ protected:
                RunProgram({"xset", "r", "rate", "250", "30"}) == 0;
     }
 
-    TavletDesktop desk_;
-    std::unique_ptr<ChildProcess> wm_;
     Fingers fingers_;
-    const std::string file_ = (desk_.Home() / "mine.tvx").string();
 };
 
 // Case mode 1: the first letter typed decides the case of the replacement's

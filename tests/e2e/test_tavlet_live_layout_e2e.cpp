@@ -7,12 +7,12 @@
 // program has ended the keymap is as it was before it started.
 
 #include "AppWindow.h"
+#include "RealAppsTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,22 +38,13 @@ constexpr const char* KeysOfTheOldLayout =
     "the new layout or group comes out as the new one has that key (about one character in "
     "three layouts loaded, now and then one in three groups locked)";
 
-class LiveLayout : public ::testing::TestWithParam<Kind> {
+class LiveLayout : public RealAppsTest, public ::testing::WithParamInterface<Kind> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AppWindow::RealAppsInstalled())
-            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
-        ASSERT_TRUE(desk_.Running());
-        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(WaitForWindowManager(10000));
-        // GTK keeps its settings in memory: there is no session bus here.
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ASSERT_NO_FATAL_FAILURE(RealAppsTest::SetUp());
         ASSERT_TRUE(SetLayout({"-layout", "us"}));
         keymapBefore_ = Keymap();
         ASSERT_NE(keymapBefore_, "");
-        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
-        ASSERT_TRUE(desk_.Set("Retype", "1"));
-        ASSERT_TRUE(desk_.Set("Execution", "1"));
     }
 
     bool SetLayout(const std::vector<std::string>& args) {
@@ -86,9 +77,6 @@ protected:
 
     void PlayWhileSwitching(const std::function<bool(int)>& switchLayout);
 
-    TavletDesktop desk_;
-    std::unique_ptr<ChildProcess> wm_;
-    const std::string file_ = (desk_.Home() / "mine.tvx").string();
     std::string keymapBefore_;
 };
 

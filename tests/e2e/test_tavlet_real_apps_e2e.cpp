@@ -5,14 +5,12 @@
 // abbreviation (a space, a period) for 100 ms, as people do: the playback
 // runs while it is down.
 
-#include "TavletDesktop.h"
+#include "AppWindow.h"
+#include "RealAppsTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,47 +24,11 @@ const std::string Replacement = "Best regards, Ann and Bob";
 // period held.
 const std::string Want = "x " + Replacement + " " + Replacement + ".";
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) {
-            out.append(buf, n);
-        }
-        pclose(p);
-    }
-    return out;
-}
-
-// What a terminal's input shows once its erase characters have done their work.
-std::string Erased(const std::string& bytes) {
-    std::string out;
-    for (char c : bytes) {
-        if (c == '\x7f' || c == '\b') {
-            if (!out.empty()) {
-                out.pop_back();
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-class RealApps : public ::testing::Test {
+class RealApps : public RealAppsTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(
-            RunProgram({"sh", "-c", "{ command -v xterm && command -v mousepad; } >/dev/null"}), 0)
-            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
-        ASSERT_TRUE(desk_.Running());
-        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(WaitForWindowManager(10000));
-        // GTK keeps its settings in memory: there is no session bus here.
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ASSERT_NO_FATAL_FAILURE(RealAppsTest::SetUp());
         ASSERT_TRUE(desk_.Add(file_, "sig", Replacement));
-        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
-        ASSERT_TRUE(desk_.Set("Retype", "1"));
     }
 
     // Keyboard ("Execution" 1) or clipboard ("Execution" 0) playback.
@@ -103,10 +65,6 @@ protected:
             EXPECT_EQ(Capture("xclip -o -selection primary"), Replacement);
         }
     }
-
-    TavletDesktop desk_;
-    std::unique_ptr<ChildProcess> wm_;
-    const std::string file_ = (desk_.Home() / "mine.tvx").string();
 };
 
 // cat reads the terminal byte by byte (no line editing), so what arrived

@@ -4,14 +4,13 @@
 // arrow key as its escape sequence); in the editor they do their work.
 
 #include "AppWindow.h"
+#include "RealAppsTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
-#include <memory>
 #include <string>
-#include <vector>
 
 using namespace tavlets::testing;
 using Kind = AppWindow::Kind;
@@ -26,24 +25,7 @@ std::string Now(const char* format) {
     return std::string(buf, std::strftime(buf, sizeof buf, format, &local));
 }
 
-class SpecialKeys : public ::testing::TestWithParam<Kind> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(AppWindow::RealAppsInstalled())
-            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
-        ASSERT_TRUE(desk_.Running());
-        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(WaitForWindowManager(10000));
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
-        ASSERT_TRUE(desk_.Set("Retype", "1"));
-        ASSERT_TRUE(desk_.Set("Execution", "1"));
-    }
-
-    TavletDesktop desk_;
-    std::unique_ptr<ChildProcess> wm_;
-    const std::string file_ = (desk_.Home() / "mine.tvx").string();
-};
+class SpecialKeys : public RealAppsTest, public ::testing::WithParamInterface<Kind> {};
 
 // A date, a Tab, a time, a line break, two arrow keys with characters
 // between them, and a pause of 400 ms before the last characters.

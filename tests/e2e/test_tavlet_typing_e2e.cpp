@@ -3,11 +3,10 @@
 // it, rich text through the clipboard, window scope, suspend and resume by
 // the hot key, and the user's keys during a long playback.
 
-#include "TavletDesktop.h"
+#include "AppWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace tavlets::testing;
@@ -64,18 +63,6 @@ bool WaitForLastCharacter(TargetWindow& target, char c) {
             return !t.empty() && t.back() == c;
         },
         5000);
-}
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) {
-            out.append(buf, n);
-        }
-        pclose(p);
-    }
-    return out;
 }
 
 } // namespace

@@ -5,14 +5,13 @@
 // the expansion is lost or reordered; the next abbreviation still expands.
 
 #include "AppWindow.h"
+#include "RealAppsTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 using namespace tavlets::testing;
 using Kind = AppWindow::Kind;
@@ -35,25 +34,9 @@ std::string Only(const std::string& text, bool users) {
     return out;
 }
 
-class TypingOverPlayback : public ::testing::TestWithParam<Kind> {
+class TypingOverPlayback : public RealAppsTest, public ::testing::WithParamInterface<Kind> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(AppWindow::RealAppsInstalled())
-            << "xterm and mousepad are needed: scripts/install-deps.sh installs them";
-        ASSERT_TRUE(desk_.Running());
-        wm_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(WaitForWindowManager(10000));
-        ::setenv("GSETTINGS_BACKEND", "memory", 1);
-        ASSERT_TRUE(desk_.Set("Use Suffix", "1"));
-        ASSERT_TRUE(desk_.Set("Retype", "1"));
-        ASSERT_TRUE(desk_.Set("Execution", "1"));
-    }
-
     std::string PlayWhileTyping(const std::string& big, const std::string& words);
-
-    TavletDesktop desk_;
-    std::unique_ptr<ChildProcess> wm_;
-    const std::string file_ = (desk_.Home() / "mine.tvx").string();
 };
 
 // Plays big back (about 2.5 s at the delays below) while the user types
