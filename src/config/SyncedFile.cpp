@@ -1,5 +1,7 @@
 #include "SyncedFile.h"
 
+#include "platform/ReadSmallFile.h"
+
 #include <filesystem>
 
 namespace tavlets::config {
@@ -65,7 +67,7 @@ void SyncedFile::Refresh() {
     std::optional<std::string> bytes;
     if (modTime) {
         FileError error;
-        bytes = fs_.ReadAll(path_, error);
+        bytes = platform::ReadSmallFile(fs_, path_, error);
         if (!bytes && fs_.Exists(path_)) {
             Raise("Cannot read", path_, error);
         }
@@ -91,7 +93,7 @@ bool SyncedFile::Flush(IfDamaged ifDamaged) {
         Raise("Cannot lock", path_ + ".lock", error);
     }
     // Under the lock: start again from what is on disk now, then put our changes on top.
-    std::optional<std::string> bytes = fs_.ReadAll(path_, error);
+    std::optional<std::string> bytes = platform::ReadSmallFile(fs_, path_, error);
     if (!bytes && fs_.Exists(path_)) {
         Raise("Cannot read", path_, error);
     }

@@ -36,7 +36,9 @@ public:
     const std::string& Path() const { return path_; }
 
     // Reads the file when it was never read or has changed since. A missing
-    // file is an empty one. Raises platform::FileIOError when it cannot be read.
+    // file is an empty one. Raises platform::FileIOError when it cannot be
+    // read, or holds more than platform::MaxSmallFileBytes (EFBIG): such a
+    // file is neither taken into memory nor ever replaced.
     void Refresh();
     enum class IfDamaged { Replace, Keep };
     // Writes this program's changes (nothing when there are none). When the

@@ -6,6 +6,7 @@
 #include "MimeAssociation.h"
 #include "common/CallTrail.h"
 #include "common/TCodePage.h"
+#include "platform/ReadSmallFile.h"
 
 #include <cerrno>
 
@@ -45,7 +46,7 @@ std::vector<std::string> SplitFolderList(const std::string& value) {
 
 std::optional<std::string> TConfigBase::ReadIfThere(const std::string& path, bool& failed) {
     platform::FileError error;
-    auto text = context_.files.ReadAll(path, error);
+    auto text = platform::ReadSmallFile(context_.files, path, error);
     failed = !text && error.code != ENOENT && error.code != ENOTDIR;
     return text;
 }

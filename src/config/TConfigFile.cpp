@@ -5,6 +5,7 @@
 #include "SettingsCatalogue.h"
 #include "common/HexText.h"
 #include "common/TCodePage.h"
+#include "platform/ReadSmallFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -26,7 +27,7 @@ namespace {
 const std::string kQuickStartBase = "Software\\Penwright Software Solutions\\Quick Start Guide";
 const std::string kQuickStartKey = kQuickStartBase + "\\Tavlets 3";
 const std::string kDocumentName = "Tavlets_Preferences";
-constexpr std::uint64_t kMaxConfigFileBytes = 16u << 20;
+constexpr std::uint64_t kMaxConfigFileBytes = platform::MaxSmallFileBytes;
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     std::size_t pos = 0;

@@ -4,6 +4,7 @@
 // list, words it knows but that are always reported.
 
 #include "platform/FileSystem.h"
+#include "platform/ReadSmallFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ struct WordListRead {
 // read is reported and its words are not used.
 WordListRead ReadWordList(platform::FileSystem& files, const std::string& path);
 
-inline constexpr std::uint64_t MaxWordListBytes = 16u << 20;
+inline constexpr std::uint64_t MaxWordListBytes = platform::MaxSmallFileBytes;
 
 // Before a list that could not be read is replaced: a copy of it beside it
 // (path + ".damaged"), so that the words it holds are not lost. False and

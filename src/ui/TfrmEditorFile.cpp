@@ -10,6 +10,7 @@
 
 #include "common/TCodePage.h"
 #include "config/TConfigManager.h"
+#include "platform/ReadSmallFile.h"
 #include "store/TDatabase.h"
 
 #include <QApplication>
@@ -330,7 +331,7 @@ void TfrmEditor::ImportTextFile() {
     platform::FileSystem& files = ctx_.Config.GetGlobals().Files();
     // A replacement text of more than a few megabytes is no tavlet's: a
     // larger file is not taken into memory and the box.
-    constexpr std::uint64_t kMaxTextFileBytes = 16u << 20;
+    constexpr std::uint64_t kMaxTextFileBytes = platform::MaxSmallFileBytes;
     if (const auto file =
             files.Open(*path, platform::fm::OpenRead | platform::fm::ShareDenyNone, error);
         file && file->Size() > kMaxTextFileBytes) {

@@ -4,6 +4,7 @@
 #include "ConfigFixture.h"
 #include "config/KeyFile.h"
 #include "config/MimeAssociation.h"
+#include "platform/ReadSmallFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -128,6 +129,22 @@ TEST_F(FileAssociationTest, WithoutTheRightNothingIsWrittenAndTheUserIsTold) {
               "necessary permissions to perform this task.  Please contact your system "
               "administrator for more details.");
     EXPECT_FALSE(cfg->IsFileAssociated());
+}
+
+// The user's list of associations far larger than any is not read, so it
+// is not replaced either: the associations it may hold for other types stay.
+TEST_F(FileAssociationTest, AListOverTheBoundIsLeftAsItIs) {
+    const std::uintmax_t huge = tavlets::platform::MaxSmallFileBytes + 1;
+    std::filesystem::create_directories(dir.Path("home/.config"));
+    WriteText(MimeApps(), "[Default Applications]\ntext/plain=editor.desktop;\n");
+    std::filesystem::resize_file(MimeApps(), huge);
+    auto cfg = MakeBase();
+    EXPECT_FALSE(cfg->IsFileAssociated());
+    EXPECT_FALSE(cfg->SetFileAssociation());
+    EXPECT_EQ(std::filesystem::file_size(MimeApps()), huge);
+    EXPECT_FALSE(std::filesystem::exists(UserAppEntry()));
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_EQ(prompt.Asked()[0].icon, tavlets::PromptIcon::Error);
 }
 
 } // namespace

@@ -344,7 +344,8 @@ TEST_F(RegHiveTest, FailedWriteKeepsTheFileAndTheChange) {
     RegHive hive(failing, file_, "HKEY_CURRENT_USER");
     hive.Refresh();
     hive.SetValue("K", "new", RegValue::Dword(2));
-    failing.FailAt(4, true); // folder, lock, read, then the write fails
+    // Folder, lock, the read (open, size, bytes), then the write fails.
+    failing.FailAt(6, true);
     EXPECT_THROW(hive.Flush(), tavlets::platform::FileIOError);
     EXPECT_EQ(ReadText(file_), before);
     EXPECT_TRUE(hive.HasChanges());

@@ -5,6 +5,7 @@
 #include "config/ExecLine.h"
 #include "config/KeyFile.h"
 #include "config/StartupEntry.h"
+#include "platform/ReadSmallFile.h"
 #include "platform/posix/XdgFolders.h"
 
 #include <gmock/gmock.h>
@@ -230,6 +231,26 @@ TEST_F(StartupEntryTest, PortableDriveNeverStartsAtLogin) {
     EXPECT_FALSE(cfg->CheckWinStartup());
     EXPECT_FALSE(cfg->SetWinStartup(true, true, 30, "/SHOW"));
     EXPECT_EQ(Read(UserEntry()).command, std::vector<std::string>{Program()});
+}
+
+// An entry far larger than any desktop entry is not read: the program is
+// taken as not starting at login, and switching it on writes a proper entry
+// in the user's place; one for all users is left as it is.
+TEST_F(StartupEntryTest, EntriesOverTheBoundAreNotReadAndTheUsersIsReplaced) {
+    SetLocation(plUserRegistry);
+    const std::uintmax_t huge = tavlets::platform::MaxSmallFileBytes + 1;
+    for (const std::string& entry : {UserEntry(), CommonEntry()}) {
+        std::filesystem::create_directories(std::filesystem::path(entry).parent_path());
+        WriteText(entry, StartupEntryText(Program(), {"/SHOW"}));
+        std::filesystem::resize_file(entry, huge);
+    }
+    auto cfg = MakeBase();
+    EXPECT_FALSE(cfg->CheckWinStartup());
+    ASSERT_TRUE(cfg->SetWinStartup(true, false, 0, "/HIDE"));
+    EXPECT_THAT(Read(UserEntry()).command, ElementsAre(Program(), "/HIDE"));
+    EXPECT_TRUE(cfg->CheckWinStartup());
+    EXPECT_EQ(std::filesystem::file_size(CommonEntry()), huge);
+    EXPECT_TRUE(prompt.Asked().empty());
 }
 
 // Entries of other making: one switched off, one without a usable command.

@@ -1,4 +1,5 @@
 #include "ConfigFixture.h"
+#include "platform/ReadSmallFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -402,6 +403,57 @@ TEST_F(ConfigBaseTest, DamagedHiveIsReportedOnceAndLosesNothing) {
     EXPECT_THAT(text, HasSubstr("\"New\"=dword:00000001"));
     EXPECT_THAT(text, HasSubstr("\"Chosen\"=dword:00000002"));
     EXPECT_EQ(ReadText(UserHivePath() + ".damaged"), damaged);
+}
+
+// A settings file far larger than any (a hive or an INI file filled by
+// mistake) is not taken into memory: the user is told why, and the file is
+// never replaced, neither when the preferences are opened nor when a change
+// is saved after it grew.
+TEST_F(ConfigBaseTest, SettingsFileOverTheBoundIsRefusedAndKept) {
+    const std::uintmax_t huge = tavlets::platform::MaxSmallFileBytes + 1;
+    const struct {
+        TPrefLocation location;
+        std::string file;
+    } cases[] = {
+        {plRegistry, UserHivePath()},
+        {plFile, dir.Path("home/.config/Penwright Software/Tavlets 3/Tavlets.ini")},
+        {plOnUSB, ProgramFolder() + "Tavlets.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetLocation(c.location);
+        const std::size_t asked = prompt.Asked().size();
+        std::filesystem::create_directories(std::filesystem::path(c.file).parent_path());
+        WriteText(c.file, "[General]\r\n");
+        std::filesystem::resize_file(c.file, huge);
+        auto cfg = MakeBase();
+        {
+            TConfigBase::UserChange change(*cfg);
+            EXPECT_FALSE(cfg->OpenPref(cfgPerUserRoam, kGeneral, true, false));
+        }
+        ASSERT_EQ(prompt.Asked().size(), asked + 1);
+        EXPECT_EQ(prompt.Asked().back().caption, "tavlet.exe OpenPref Error");
+        EXPECT_THAT(prompt.Asked().back().text, HasSubstr("\"" + c.file + "\""));
+        EXPECT_THAT(prompt.Asked().back().text, HasSubstr("larger than 16 MB"));
+        EXPECT_EQ(std::filesystem::file_size(c.file), huge);
+
+        // Read while small, grown past the bound before the change is saved.
+        std::filesystem::remove(c.file);
+        auto later = MakeBase();
+        ASSERT_TRUE(later->OpenPref(cfgPerUserRoam, kGeneral, true, false));
+        later->SetPrefInteger("General", "Chosen", 2);
+        WriteText(c.file, "[General]\r\n");
+        std::filesystem::resize_file(c.file, huge);
+        {
+            TConfigBase::UserChange change(*later);
+            later->ClosePref();
+        }
+        ASSERT_EQ(prompt.Asked().size(), asked + 2);
+        EXPECT_THAT(prompt.Asked().back().text, HasSubstr("larger than 16 MB"));
+        EXPECT_EQ(std::filesystem::file_size(c.file), huge);
+        EXPECT_FALSE(std::filesystem::exists(c.file + ".damaged"));
+        std::filesystem::remove(c.file);
+    }
 }
 
 // Another program writes while this one has the store open: when this one
