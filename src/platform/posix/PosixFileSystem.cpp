@@ -385,32 +385,9 @@ bool PosixFileSystem::CopyFile(const std::string& from, const std::string& to, b
         ok = false;
     }
     ::close(fd);
-    if (ok) {
-        // Without replacing: a target that came meanwhile is left alone. A
-        // file system that cannot refuse to replace (EINVAL) has had the
-        // look above.
-        int renamed = failIfExists ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(),
-                                                 RENAME_NOREPLACE)
-                                   : ::rename(temp.c_str(), to.c_str());
-        if (renamed != 0 && failIfExists && errno == EINVAL) {
-            renamed = ::rename(temp.c_str(), to.c_str());
-        }
-        if (renamed != 0) {
-            error = ErrorOf(errno);
-            ok = false;
-        }
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    FileError folderError;
-    if (!SyncFolder(fs::path(to).parent_path().string(), folderError) &&
-        folderError.code != EINVAL && folderError.code != ENOTSUP) {
-        error = folderError;
-        return false;
-    }
-    return true;
+    // Without replacing: a target that came meanwhile is left alone. A file
+    // system that cannot refuse to replace has had the look above.
+    return RenameInAndFlushFolder(temp, ok, to, failIfExists, error);
 }
 
 bool PosixFileSystem::Remove(const std::string& path, FileError& error) {
@@ -493,19 +470,33 @@ bool PosixFileSystem::WriteAllAtomic(const std::string& path, const std::string&
         ok = false;
     }
     ::close(fd);
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = ErrorOf(errno);
-        ok = false;
-    }
-    if (!ok) {
+    return RenameInAndFlushFolder(temp, ok, path, false, error);
+}
+
+// The rename lives in the folder: until the folder is flushed, a power loss
+// may bring the old file back. A file system that cannot flush a folder
+// (EINVAL, ENOTSUP) keeps it as well as it can. A file system that cannot
+// refuse to replace (EINVAL for noReplace) replaces.
+bool PosixFileSystem::RenameInAndFlushFolder(const std::string& temp, bool written,
+                                             const std::string& to, bool noReplace,
+                                             FileError& error) {
+    if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
-    // The rename lives in the folder: until the folder is flushed, a power
-    // loss may bring the old file back. A file system that cannot flush a
-    // folder (EINVAL) keeps it as well as it can.
+    int renamed = noReplace
+                      ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
+                      : ::rename(temp.c_str(), to.c_str());
+    if (renamed != 0 && noReplace && errno == EINVAL) {
+        renamed = ::rename(temp.c_str(), to.c_str());
+    }
+    if (renamed != 0) {
+        error = ErrorOf(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
     FileError folderError;
-    if (!SyncFolder(fs::path(path).parent_path().string(), folderError) &&
+    if (!SyncFolder(fs::path(to).parent_path().string(), folderError) &&
         folderError.code != EINVAL && folderError.code != ENOTSUP) {
         error = folderError;
         return false;

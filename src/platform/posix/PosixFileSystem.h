@@ -34,6 +34,14 @@ public:
     bool WriteAllAtomic(const std::string& path, const std::string& bytes, FileError& error,
                         Readers readers = Readers::Usual) override;
     std::unique_ptr<FileLock> LockExclusive(const std::string& path, FileError& error) override;
+
+private:
+    // Gives the temporary file temp, once written whole, the name to (without
+    // replacing a file there when noReplace) and flushes the folder. temp is
+    // removed when it was not written whole (error already says why) or the
+    // rename fails.
+    bool RenameInAndFlushFolder(const std::string& temp, bool written, const std::string& to,
+                                bool noReplace, FileError& error);
 };
 
 // The system's text for an error number; for ErrorSharingViolation the
