@@ -1,5 +1,6 @@
 #include "TNetworkStatus.h"
 
+#include <cerrno>
 #include <limits>
 #include <utility>
 
@@ -12,6 +13,14 @@ const char* const kWriteName = "TvxGlobals.writeNetworkStatus";
 const char* const kReadFailure = "Exception: TvxGlobals.GetNetworkStatus ";
 const char* const kWriteFailure = "Exception: TvxGlobals.WriteNetworkStatus ";
 const char* const kQuestionCaption = "Error";
+
+// Refusals of a replace by a new file after which the side file may still be
+// written where it is: no right to add a file to the folder or to rename over
+// another user's file, or a file busy on the server. A full disk or an I/O
+// error is no reason to empty the old record.
+bool MayWriteInPlace(int code) {
+    return code == EACCES || code == EPERM || code == EBUSY || code == ETXTBSY;
+}
 
 } // namespace
 
@@ -80,16 +89,35 @@ bool TNetworkStatus::WriteNetworkStatus(const std::string& dataPath) {
     LogLine(std::string("Start: ") + kWriteName);
     const std::string path = NetworkStatusPath(dataPath);
     const TNetworkStatusRec record = Record(dataPath);
+    const std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
     bool written = false;
     try {
         platform::FileError error;
-        const std::unique_ptr<platform::File> file =
-            files_.Create(path, platform::fm::OpenReadWrite | platform::fm::ShareDenyNone, error);
-        if (!file) {
+        const bool isNew = !files_.Exists(path);
+        // The record is replaced whole, through a new file renamed over the
+        // old one: a program killed meanwhile leaves the old record, never
+        // one cut short. Every reader and writer opens the side file only for
+        // a moment (deny none, no lock of its own), so the rename takes
+        // nobody's file away: one reading just then reads the old record.
+        if (files_.WriteAllAtomic(path, bytes, error)) {
+            if (isNew) {
+                platform::FileError ignored;
+                files_.ShareAs(path, dataPath, ignored); // open to the data file's users
+            }
+            written = true;
+        } else if (MayWriteInPlace(error.code)) {
+            // No new file may be made in the folder, or the server refuses to
+            // rename over a file another machine has open: written in place.
+            const std::unique_ptr<platform::File> file = files_.Create(
+                path, platform::fm::OpenReadWrite | platform::fm::ShareDenyNone, error);
+            if (!file) {
+                throw platform::FileIOError(error.code, error.message);
+            }
+            file->WriteAt(0, &record, sizeof record);
+            written = true;
+        } else {
             throw platform::FileIOError(error.code, error.message);
         }
-        file->WriteAt(0, &record, sizeof record);
-        written = true;
     } catch (const platform::FileIOError& e) {
         LogLine(kWriteFailure + std::string(e.what()));
     }

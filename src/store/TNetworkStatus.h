@@ -51,7 +51,9 @@ public:
     // Reads the record of a data file's side file into memory. A missing
     // side file is created with total 1 and state 2. False after an I/O error.
     bool ReadNetworkStatus(const std::string& dataPath);
-    // Creates or overwrites the side file with the record in memory.
+    // Creates or replaces the side file with the record in memory: through a
+    // new file renamed over it, in place only where the folder or the server
+    // refuses that.
     bool WriteNetworkStatus(const std::string& dataPath);
 
     bool CheckNetworkLock(const std::string& dataPath) override;

@@ -5,8 +5,11 @@
 #include "StoreTestSupport.h"
 
 #include "platform/fake/FailingFileSystem.h"
+#include "platform/fake/RecordingFileSystem.h"
 #include "store/TNetworkStatus.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -197,7 +200,7 @@ TEST_F(NetworkStatusTest, FailuresAreLoggedNotShownAndKeepTheRecordInMemory) {
 
 // The side file sits in a folder the users of a shared data file all write
 // to: a link another user puts at its name is not written through (it would
-// empty a file of ours elsewhere), nor is a pipe there waited on.
+// change a file of ours elsewhere) but replaced, nor is a pipe there waited on.
 TEST_F(NetworkStatusTest, ALinkOrAPipeAtTheSideFilesNameIsNotWrittenThrough) {
     const std::string mine = PathOf("my own file");
     std::ofstream(mine, std::ios::binary) << "precious";
@@ -206,11 +209,8 @@ TEST_F(NetworkStatusTest, ALinkOrAPipeAtTheSideFilesNameIsNotWrittenThrough) {
     status.EndNetworkEdit(data, true);
     std::ifstream in(mine, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
-    EXPECT_NE(std::find_if(log.begin(), log.end(),
-                           [](const std::string& line) {
-                               return line.starts_with("Exception: TvxGlobals.WriteNetworkStatus");
-                           }),
-              log.end());
+    EXPECT_FALSE(std::filesystem::is_symlink(side));
+    EXPECT_EQ(OnDisk().ChangeTotal, 2);
 
     std::filesystem::remove(side);
     ASSERT_EQ(::mkfifo(side.c_str(), 0666), 0);
@@ -218,6 +218,75 @@ TEST_F(NetworkStatusTest, ALinkOrAPipeAtTheSideFilesNameIsNotWrittenThrough) {
     EXPECT_FALSE(status.ReadNetworkStatus(data)); // at once, with the reason logged
     ASSERT_EQ(log.size(), 3u);
     EXPECT_NE(log[1].find("not a file"), std::string::npos) << log[1];
+    EXPECT_TRUE(prompt_.Asked().empty());
+}
+
+// A program killed, or the power lost, anywhere while it writes the record:
+// the side file holds the old record or the new one, never a record cut
+// short (which every other user would take for a damaged side file).
+TEST_F(NetworkStatusTest, AWriteCutShortAnywhereLeavesTheOldRecordOrTheNew) {
+    const std::string old = Bytes(41, store::NetworkStateLocked, 45000.5);
+    const std::string now = Bytes(42, store::NetworkStateFree, 45000.5);
+    WriteSide(old);
+    fake::RecordingFileSystem recording(files_);
+    TNetworkStatus status = Make(recording);
+    ASSERT_TRUE(status.ReadNetworkStatus(data));
+    recording.Track(side);
+    recording.TrackEveryFile();
+    status.EndNetworkEdit(data, true);
+    ASSERT_EQ(SideBytes(), now);
+    const std::vector<fake::CrashState> crashes = recording.EveryCrash();
+    ASSERT_GT(crashes.size(), 2u);
+    for (const fake::CrashState& crash : crashes) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        const std::string left = SideBytes();
+        EXPECT_TRUE(left == old || left == now);
+        if (crash.complete) {
+            EXPECT_EQ(left, now);
+        }
+    }
+}
+
+// Refuses every replace by a new file with one error, as a folder the user
+// may not add files to, or a server refusing to rename over a file another
+// machine has open, does.
+class NoReplaceFs : public fake::ForwardingFileSystem {
+public:
+    NoReplaceFs(platform::FileSystem& inner, int code) : ForwardingFileSystem(inner), code_(code) {}
+    bool WriteAllAtomic(const std::string&, const std::string&, platform::FileError& error,
+                        platform::Readers) override {
+        error = {code_, std::strerror(code_)};
+        return false;
+    }
+
+private:
+    int code_;
+};
+
+// Where the record cannot be replaced by a new file for want of a right or
+// because the file is busy, it is written in place as before; a full disk
+// leaves the old record as it is rather than empty it.
+TEST_F(NetworkStatusTest, WhereNoNewFileMayTakeItsPlaceTheRecordIsWrittenInPlace) {
+    const struct {
+        int code;
+        bool inPlace;
+    } cases[] = {{EACCES, true}, {EPERM, true}, {EBUSY, true}, {ENOSPC, false}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.code));
+        WriteSide(Bytes(5, store::NetworkStateLocked, 0));
+        NoReplaceFs refusing(files_, c.code);
+        TNetworkStatus status = Make(refusing);
+        ASSERT_TRUE(status.ReadNetworkStatus(data));
+        log.clear();
+        status.EndNetworkEdit(data, true);
+        EXPECT_EQ(OnDisk().ChangeTotal, c.inPlace ? 6 : 5);
+        EXPECT_EQ(OnDisk().State, c.inPlace ? store::NetworkStateFree : store::NetworkStateLocked);
+        const bool logged = std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.starts_with("Exception: TvxGlobals.WriteNetworkStatus ");
+        });
+        EXPECT_EQ(logged, !c.inPlace);
+    }
     EXPECT_TRUE(prompt_.Asked().empty());
 }
 
