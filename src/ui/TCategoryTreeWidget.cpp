@@ -76,6 +76,13 @@ TCategoryTreeWidget::TCategoryTreeWidget(store::TDatabase& db, QWidget* parent)
     connect(this, &QTreeWidget::itemExpanded, this, &TCategoryTreeWidget::OnItemExpanded);
 }
 
+int TCategoryTreeWidget::NamesWidth() const {
+    // The names of the first column with their icons and the indentation of
+    // their level.
+    return sizeHintForColumn(0) + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 std::int32_t TCategoryTreeWidget::StateOf(const QTreeWidgetItem* item) {
     return item ? item->data(0, StateRole).toInt() : CatPlaceholder;
 }

@@ -52,6 +52,9 @@ public:
     static bool IsLoaded(const QTreeWidgetItem* item);
     QTreeWidgetItem* RootOfFile(int fileIndex) const;
     QTreeWidgetItem* ChildWithState(QTreeWidgetItem* parent, std::int32_t state);
+    // The width the tree needs to show the names of its shown nodes whole,
+    // frame and a vertical scroll bar included.
+    int NamesWidth() const;
     // A new category node under parent, in its sorted place.
     QTreeWidgetItem* AddCategoryItem(QTreeWidgetItem* parent, const std::string& ansiName,
                                      std::int32_t id);

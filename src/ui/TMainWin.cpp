@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavlets::ui {
 
 namespace {
@@ -61,6 +63,7 @@ TMainWin::TMainWin(TMainWinContext context, QWidget* parent) : QMainWindow(paren
     connect(&syncTimer_, &QTimer::timeout, this, [this] { SyncTick(); });
     ApplySettings();
     RefreshView(true);
+    FitTreePane();
     FillReopenMenu();
     EnableDisable();
     DetectNetworkDrive();
@@ -562,6 +565,19 @@ void TMainWin::RestorePositions() {
     splitter_->setSizes({tree, std::max(1, total - tree)});
 }
 
+void TMainWin::FitTreePane() {
+    const config::SettingDef* setting = config::FindSetting("Categories Width");
+    if (setting == nullptr || ctx_.Config.Integer("Categories Width") != setting->intDefault) {
+        return;
+    }
+    const int total = std::max(splitter_->width(), width());
+    const int most = std::max(setting->intDefault, total / 2);
+    const int tree = std::clamp(tree_->NamesWidth(), setting->intDefault, most);
+    if (tree != splitter_->sizes().front()) {
+        splitter_->setSizes({tree, std::max(1, total - tree)});
+    }
+}
+
 void TMainWin::SavePositions() {
     QtFormWindow form(*this);
     QtScreenLayout screen;
@@ -622,6 +638,7 @@ void TMainWin::RestoreToolbarsAndPositions() {
     ctx_.Config.LoadSettings(config::grp::Windows);
     resize(692, 429);
     RestorePositions();
+    FitTreePane();
 }
 
 } // namespace tavlets::ui

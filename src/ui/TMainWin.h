@@ -170,6 +170,10 @@ public:
     void SaveToolbarLayout();
     void LoadToolbarLayout();
     void RestorePositions();
+    // At the default width (a first run, or after the positions were
+    // restored), the tree pane is widened until the names it shows fit, up
+    // to half the window; a width the user chose stays.
+    void FitTreePane();
     void RestoreToolbarsAndPositions();
 
     // The configuration file: every setting written to a file the user

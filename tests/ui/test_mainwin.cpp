@@ -8,12 +8,15 @@
 #include "TavletRowText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +297,39 @@ TEST_F(MainWinTest, ColumnAndTreeWidthsComeBackNextRun) {
     ui::TMainWin& narrow = MakeWindow();
     EXPECT_GE(narrow.Splitter()->sizes().front(), 1);
     EXPECT_TRUE(narrow.Tree()->isVisible());
+}
+
+// At the default width the category pane is wide enough for the names it
+// shows ("All Categories (tavlets3.tvx)" cut short with the desktop's usual
+// font), never narrower than that width, and never more than half the window.
+TEST_F(MainWinTest, TreePaneAtTheDefaultWidthFitsItsNames) {
+    const int standard = config->Integer("Categories Width");
+    ASSERT_EQ(standard, 177);
+    for (const char* name :
+         {"tavlets3.tvx", "t.tvx", "tavlets of the whole support team 2026.tvx"}) {
+        SCOPED_TRACE(name);
+        window.reset();
+        OpenFiles({name});
+        ui::TMainWin& w = MakeWindow();
+        QTest::qWait(1);
+        const int pane = w.Splitter()->sizes().front();
+        EXPECT_GE(pane, standard);
+        EXPECT_LE(pane, std::max(standard, w.width() / 2));
+        // The file's node: its name, icon and place under the root decoration.
+        const QTreeWidget* tree = w.Tree();
+        const QTreeWidgetItem* root = tree->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(0).toStdString(), "All Categories (" + std::string(name) + ")");
+        const int icon = root->icon(0).isNull()
+                             ? 0
+                             : tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+        const int needed = tree->indentation() + icon +
+                           QFontMetrics(tree->font()).horizontalAdvance(root->text(0));
+        if (pane < w.width() / 2) {
+            EXPECT_GE(tree->columnWidth(0), needed) << "pane " << pane;
+        }
+        database->CloseAllTavletFiles();
+    }
 }
 
 // The window's place is stored on close and given back to the next window; a
