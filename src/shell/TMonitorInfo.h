@@ -28,6 +28,10 @@ struct TMonitorInfo {
 // "Printers (current of count):".
 std::string PrintersCaption(const TMonitorInfo& info);
 
+// The "Number of Printers" row: the count taken at start, where -1 (no print
+// system to ask) is none, as "Printers (0 of 0):" has it.
+std::string PrinterCountText(int counted);
+
 // The text "Save" writes: each section followed by an empty line, each field
 // as two spaces, the label padded to 22 characters, and the value.
 std::string MonitorSaveText(const TMonitorInfo& info);

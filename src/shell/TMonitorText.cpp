@@ -1,5 +1,7 @@
 #include "TMonitorInfo.h"
 
+#include <algorithm>
+
 namespace tavlets::shell {
 
 namespace {
@@ -27,6 +29,10 @@ std::string PrintersCaption(const TMonitorInfo& info) {
     const int count = int(info.printers.size());
     const int current = count > 0 ? info.currentPrinter : 0;
     return "Printers (" + std::to_string(current) + " of " + std::to_string(count) + "):";
+}
+
+std::string PrinterCountText(int counted) {
+    return std::to_string(std::max(0, counted));
 }
 
 std::string MonitorSaveText(const TMonitorInfo& info) {

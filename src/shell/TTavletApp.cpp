@@ -669,7 +669,7 @@ void TTavletApp::ShowDiagnostics() {
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
     info.otherFlags = {{"Number of Uses", std::to_string(config_->Integer("Uses"))},
-                       {"Number of Printers", std::to_string(printersAtStart_)},
+                       {"Number of Printers", PrinterCountText(printersAtStart_)},
                        {"Crashed", Flag(close_->Fatal())},
                        {"BackupInUse", Flag(window_->BackupRunning())},
                        {"BrowseMode", Flag(modes.Browse)},

@@ -131,6 +131,11 @@ TEST(MonitorSave, PrintersCaptionAndF1) {
     info.printers.clear();
     info.currentPrinter = 1;
     EXPECT_EQ(PrintersCaption(info), "Printers (0 of 0):");
+    // The count at start says the same, also when no print system answered (-1).
+    for (const auto& [counted, text] :
+         std::vector<std::pair<int, std::string>>{{-1, "0"}, {0, "0"}, {2, "2"}}) {
+        EXPECT_EQ(PrinterCountText(counted), text) << counted;
+    }
 
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(&monitor, &f1);
