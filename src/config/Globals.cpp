@@ -229,6 +229,10 @@ OsName Globals::GetOSName() {
     return LinuxOsName(system_.OsRelease());
 }
 
+std::string Globals::GetSystemVersion() {
+    return system_.Kernel().value_or("Linux");
+}
+
 bool Globals::IsServerOS() {
     return IsServerRelease(system_.OsRelease());
 }

@@ -56,6 +56,10 @@ public:
     std::string ExpandEnvironmentText(const std::string& text);
 
     OsName GetOSName();
+    // The version line of error reports, as a support person reads it beside
+    // the name: the kernel ("Linux 6.1.0-18-amd64 x86_64"), "Linux" alone when
+    // it cannot be had.
+    std::string GetSystemVersion();
     bool IsServerOS();
     // -1 when the printer list cannot be obtained.
     int GetNumPrinters();

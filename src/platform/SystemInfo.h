@@ -21,6 +21,9 @@ public:
     virtual std::vector<MountEntry> Mounts() = 0;
     // The text of /etc/os-release; nothing when it cannot be read.
     virtual std::optional<std::string> OsRelease() = 0;
+    // The kernel's name, release and machine, as "uname -srm" gives them
+    // ("Linux 6.1.0-18-amd64 x86_64"); nothing when they cannot be had.
+    virtual std::optional<std::string> Kernel() = 0;
     // The number of printers; -1 with error set when the list cannot be obtained.
     virtual int PrinterCount(std::string& error) = 0;
 };

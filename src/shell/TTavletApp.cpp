@@ -147,8 +147,7 @@ bool TTavletApp::Start() {
     ApplyDiagnosticsSettings();
     const std::optional<std::string> osRelease = platform::RealSystemInfo().OsRelease();
     const platform::MemoryKb memory = platform::PhysicalMemory();
-    snapshot_ = {config::kProgramFileVersion,
-                 "Linux " + config::TConfigFile::SystemVersionText(osRelease),
+    snapshot_ = {config::kProgramFileVersion, globals.GetSystemVersion(),
                  config::LinuxOsName(osRelease).name, memory.total, memory.available};
     close_ = std::make_unique<TCloseSequence>(
         TCloseActions{nullptr,

@@ -68,7 +68,8 @@ TEST_F(ErrorReportTest, ReportLocationFallsBackToTheTemporaryFolder) {
 TEST_F(ErrorReportTest, SaveErrorWritesTheLinesInOrder) {
     TErrorReport report(base->GetGlobals(), "tavlet");
     report.InitialLocation();
-    const TStartSnapshot snapshot{"3.0.0.0", "Linux 12", "Debian GNU/Linux 12", 8000, 5000};
+    const TStartSnapshot snapshot{"3.0.0.0", "Linux 6.1.0-18-amd64 x86_64",
+                                  "Debian GNU/Linux 12 (bookworm)", 8000, 5000};
     TErrorDetails error{"/opt/tavlets/tavlet",
                         {"/HIDE", "/F", "a.tvx"},
                         "13/12/2026 14:05:06",
@@ -80,7 +81,8 @@ TEST_F(ErrorReportTest, SaveErrorWritesTheLinesInOrder) {
     ASSERT_TRUE(report.SaveError(snapshot, error));
     EXPECT_EQ(ReadText(report.ReportFile()),
               "/opt/tavlets/tavlet\r\n/HIDE /F a.tvx \r\n\r\n13/12/2026 14:05:06\r\n3.0.0.0\r\n"
-              "Linux 12\r\nDebian GNU/Linux 12\r\n8000\r\n5000\r\n4000\r\n\r\n"
+              "Linux 6.1.0-18-amd64 x86_64\r\nDebian GNU/Linux 12 "
+              "(bookworm)\r\n8000\r\n5000\r\n4000\r\n\r\n"
               "std::runtime_error\r\nboom\r\n0x0000AB12\r\n\r\nframe one\r\nframe two\r\n");
 
     // A clean write leaves the trail as it found it.

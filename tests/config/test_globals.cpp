@@ -164,6 +164,21 @@ TEST_F(GlobalsTest, LinuxNameFromOsRelease) {
     EXPECT_EQ(g.GetOSName().name, "Linux");
 }
 
+// The version line of error reports names the kernel, not the release of
+// the distribution ("Linux 12" read as a kernel version misleads).
+TEST_F(GlobalsTest, SystemVersionIsTheKernel) {
+    Globals g = MakeGlobals("/opt/tavlets");
+    system.osRelease = "NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n";
+    system.kernel = "Linux 6.1.0-18-amd64 x86_64";
+    EXPECT_EQ(g.GetSystemVersion(), "Linux 6.1.0-18-amd64 x86_64");
+    system.kernel.reset();
+    EXPECT_EQ(g.GetSystemVersion(), "Linux");
+
+    Globals real(files, folders, tavlets::platform::RealSystemInfo(), "/opt/tavlets");
+    const std::string line = real.GetSystemVersion();
+    EXPECT_THAT(line, ::testing::MatchesRegex("Linux [0-9]+\\.[0-9]+.* .+")) << line;
+}
+
 TEST_F(GlobalsTest, PrintersAndTheirFailureInTheTrail) {
     Globals g = MakeGlobals("/opt/tavlets");
     tavlets::TrailLeave("");

@@ -23,12 +23,14 @@ public:
     std::map<std::string, std::string> env;
     std::vector<platform::MountEntry> mounts;
     std::optional<std::string> osRelease;
+    std::optional<std::string> kernel;
     int printers = 0;
     std::string printerError; // with printers = -1
 
     std::optional<std::string> Env(const std::string& name) override;
     std::vector<platform::MountEntry> Mounts() override { return mounts; }
     std::optional<std::string> OsRelease() override { return osRelease; }
+    std::optional<std::string> Kernel() override { return kernel; }
     int PrinterCount(std::string& error) override;
 };
 

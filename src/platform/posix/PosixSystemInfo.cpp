@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/utsname.h>
 
 namespace tavlets::platform {
 
@@ -71,6 +72,14 @@ std::optional<std::string> PosixSystemInfo::OsRelease() {
         return text;
     }
     return ReadTextFile("/usr/lib/os-release");
+}
+
+std::optional<std::string> PosixSystemInfo::Kernel() {
+    struct utsname names {};
+    if (::uname(&names) != 0) {
+        return std::nullopt;
+    }
+    return std::string(names.sysname) + " " + names.release + " " + names.machine;
 }
 
 int PosixSystemInfo::PrinterCount(std::string& error) {

@@ -1,6 +1,6 @@
 #pragma once
 // This machine's facts on Linux: the process environment, /proc/self/mounts,
-// /etc/os-release and the CUPS destinations.
+// /etc/os-release, uname and the CUPS destinations.
 
 #include "platform/SystemInfo.h"
 
@@ -13,6 +13,7 @@ public:
     std::optional<std::string> Env(const std::string& name) override;
     std::vector<MountEntry> Mounts() override;
     std::optional<std::string> OsRelease() override;
+    std::optional<std::string> Kernel() override;
     int PrinterCount(std::string& error) override;
 };
 
