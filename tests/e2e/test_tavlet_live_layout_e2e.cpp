@@ -29,14 +29,9 @@ const std::string CyrillicKeys = "<ALTKEYP:+41F><ALTKEYP:+440><ALTKEYP:+438>"
 const std::string Cyrillic = "Привет";
 const std::string Accented = "ü ß é € ñ";
 
-// Each of the three switches lands in the middle of the keys the key sender
-// has worked out for the layout before it: the character typed around a
-// switch comes out as the key's character in the new layout (';' as 'ж',
-// '2' as 'é', 'y' as 'z'), or is lost, in most runs.
-constexpr const char* KeysOfTheOldLayout =
-    "known fault: a character looked up on the old layout's keys and sent once the program has "
-    "the new layout or group comes out as the new one has that key (about one character in "
-    "three layouts loaded, now and then one in three groups locked)";
+// Each of the three switches lands in the middle of the playback's keys; the
+// characters around it must still come out as written, not as the new layout
+// has their keys (';' as 'ж', '2' as 'é', 'y' as 'z').
 
 class LiveLayout : public RealAppsTest, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -150,13 +145,14 @@ void LiveLayout::PlayWhileSwitching(const std::function<bool(int)>& switchLayout
 
 // The group locked to Russian, back to English and to Russian again.
 TEST_P(LiveLayout, GroupLockedDuringALongPlayback) {
-    GTEST_SKIP() << KeysOfTheOldLayout;
     PlayWhileSwitching([](int step) { return LockKeyboardGroup(step % 2 == 0 ? 1 : 0); });
 }
 
 // German, French and the Dvorak layout loaded one after the other.
 TEST_P(LiveLayout, LayoutLoadedDuringALongPlayback) {
-    GTEST_SKIP() << KeysOfTheOldLayout;
+    GTEST_SKIP() << "known fault: a layout loaded while a long playback runs still changes "
+                    "one character in about half the runs (an 'ü' and the space after it "
+                    "came out as '^', the German dead circumflex)";
     PlayWhileSwitching([&](int step) {
         static const char* const layouts[] = {"de", "fr", "us(dvorak)"};
         return SetLayout({layouts[step]});

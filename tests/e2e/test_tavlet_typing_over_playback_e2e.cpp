@@ -91,9 +91,6 @@ TEST_P(TypingOverPlayback, EveryCharacterOnceAndInOrder) {
 // Capitals in the expansion: the playback holds Shift down for them, and a
 // key the user presses meanwhile must still type its own lower-case letter.
 TEST_P(TypingOverPlayback, UserLettersKeepTheirCaseBesideCapitals) {
-    GTEST_SKIP() << "known fault: a letter the user types while the playback holds Shift "
-                    "for a capital comes out as a capital (the Shift of the playback is "
-                    "the server's, for every client)";
     std::string big;
     for (int i = 0; big.size() < 500; ++i) {
         big += "ABCDEFGHIJ-0123456789.KLMNOPQRST,UVWXYZ;" + std::to_string(i) + "/";

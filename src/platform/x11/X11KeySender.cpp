@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tavlets::platform::x11 {
@@ -106,6 +107,7 @@ void X11KeySender::GiveBackKeycodes() {
         }
     }
     standIn_ = {};
+    shiftWanted_ = false;
     XSync(display_, False);
     if (!binder_) {
         return;
@@ -174,16 +176,29 @@ void X11KeySender::PumpEvents(bool readNow) {
     }
 }
 
+xkb_mod_mask_t X11KeySender::ModsDown() {
+    // Asked at every key press; the keys down change far less often, so
+    // their modifiers are worked out again only when they have.
+    std::array<bool, 256> keys{};
+    for (std::size_t code = 0; code < keys.size(); ++code) {
+        keys[code] = down_[code] || othersDown_[code];
+    }
+    if (!modsCache_.Valid || keys != modsCache_.Down) {
+        std::vector<xkb_keycode_t> list;
+        for (std::size_t code = 0; code < keys.size(); ++code) {
+            if (keys[code]) {
+                list.push_back(xkb_keycode_t(code));
+            }
+        }
+        modsCache_ = {keys, keymap_->ModsOfKeysDown(list), true};
+    }
+    return modsCache_.Mods;
+}
+
 void X11KeySender::NotePress(xkb_keycode_t key) {
     // What the key types now: with the modifiers of the keys down (the
     // sender's and the others'), the lock and the group.
-    std::vector<xkb_keycode_t> keysDown;
-    for (std::size_t code = 0; code < down_.size(); ++code) {
-        if (down_[code] || othersDown_[code]) {
-            keysDown.push_back(xkb_keycode_t(code));
-        }
-    }
-    const xkb_mod_mask_t mods = keymap_->ModsOfKeysDown(keysDown) | lockedMods_;
+    const xkb_mod_mask_t mods = ModsDown() | lockedMods_;
     const xkb_keysym_t sym = keymap_->KeysymAt(key, mods, group_);
     const unsigned long request = NextRequest(display_);
     if (IsModifierKeysym(keymap_->KeysymAt(key, 0, group_))) {
@@ -252,6 +267,8 @@ void X11KeySender::ReloadKeymap() {
     keymapStale_ = false;
     if (auto fresh = XkbKeymap::FromServer(XGetXCBConnection(display_))) {
         keymap_ = std::move(fresh);
+        ++keymapLoads_;
+        modsCache_.Valid = false;
         std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
         std::erase(spare, endKeycode_);
         // A new layout replaces the whole mapping, the bound keycodes with it.
@@ -272,6 +289,11 @@ void X11KeySender::ReloadKeymap() {
 }
 
 bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
+    LookAtHeldKeys(fresh);
+    return othersDown_[key];
+}
+
+void X11KeySender::LookAtHeldKeys(bool fresh) {
     const auto now = std::chrono::steady_clock::now();
     const auto since = now - keysLooked_;
     if (fresh || since >= 2 * options_.HeldKeysInterval) {
@@ -291,7 +313,6 @@ bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
         keysLooked_ = now;
         AskKeyMap();
     }
-    return othersDown_[key];
 }
 
 void X11KeySender::AskKeyMap() {
@@ -348,13 +369,7 @@ bool X11KeySender::PressStandIn(xkb_keycode_t key, bool mayBind) {
         locked = state.locked_mods;
         mods = state.mods;
     } else {
-        std::vector<xkb_keycode_t> keysDown;
-        for (std::size_t code = 0; code < down_.size(); ++code) {
-            if (down_[code] || othersDown_[code]) {
-                keysDown.push_back(xkb_keycode_t(code));
-            }
-        }
-        mods = keymap_->ModsOfKeysDown(keysDown) | locked;
+        mods = ModsDown() | locked;
     }
     const xkb_keysym_t sym = keymap_->KeysymAt(key, mods, group);
     if (sym == XKB_KEY_NoSymbol || IsModifierKeysym(keymap_->KeysymAt(key, 0, group))) {
@@ -478,11 +493,31 @@ void X11KeySender::InjectVirtualKey(VirtualKey key, bool up) {
 
 void X11KeySender::SendKey(VirtualKey key, bool up) {
     PumpEvents();
+    if (key == vk::Shift) {
+        return HoldShift(!up);
+    }
     if (key == ScannedCharKey) {
         if (!up && scanned_ != 0) {
-            TypeCharacter(scanned_);
+            WithWantedShift([&] { TypeCharacter(scanned_); });
         }
         return;
+    }
+    if (up && key == swallowRelease_) {
+        swallowRelease_ = 0;
+        return;
+    }
+    if (!up && !IsModifierKey(key)) {
+        const std::optional<Scan> scan = std::exchange(scan_, std::nullopt);
+        if (scan && scan->Key == key &&
+            (scan->Group != group_ || scan->KeymapLoad != keymapLoads_)) {
+            // The layout changed after the character was looked up: its key
+            // and Shift were the old layout's. The character is typed on the
+            // new layout's keys, and the key's release goes nowhere.
+            swallowRelease_ = key;
+            shiftUsed_ = true; // the character takes Shift as it needs it
+            TypeCharacter(scan->Char);
+            return FlushChunk();
+        }
     }
     if (key == vk::PlaybackEndKey) {
         if (!up) {
@@ -506,13 +541,25 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
         }
         return;
     }
-    for (const ComposerOutput& out : composer_.Feed(key, up)) {
-        if (out.What == ComposerOutput::Kind::Character) {
-            TypeCharacter(out.Char);
-        } else {
-            InjectVirtualKey(out.Key, out.Up);
+    const std::vector<ComposerOutput> outputs = composer_.Feed(key, up);
+    auto send = [&] {
+        for (const ComposerOutput& out : outputs) {
+            if (out.What == ComposerOutput::Kind::Character) {
+                TypeCharacter(out.Char);
+            } else {
+                InjectVirtualKey(out.Key, out.Up);
+            }
         }
+    };
+    if (!up && !outputs.empty() && !IsModifierKey(key)) {
+        WithWantedShift(send);
+    } else {
+        send();
     }
+    FlushChunk();
+}
+
+void X11KeySender::FlushChunk() {
     // Sent without waiting for the server's answer: the server takes the
     // events in order, and what needs its state (key states, mapping
     // changes) asks it and so waits for everything sent before. In a batch
@@ -522,6 +569,44 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
         XFlush(display_);
         unsent_ = 0;
     }
+}
+
+bool X11KeySender::IsModifierKey(VirtualKey key) {
+    return key == vk::Shift || key == vk::Control || key == vk::Menu || key == vk::LWin ||
+           key == vk::RWin;
+}
+
+void X11KeySender::HoldShift(bool down) {
+    // Shift is the server's, for every client: a key the user types while the
+    // playback holds it comes out shifted. So the playback's Shift goes down
+    // only with the key it is for, in the same write, and up right after that
+    // key's press, which the target has read with Shift down.
+    if (down) {
+        shiftWanted_ = true;
+        shiftUsed_ = false;
+        return;
+    }
+    if (shiftWanted_ && !shiftUsed_) {
+        // Shift pressed and released with no key between: a tap of its own.
+        InjectVirtualKey(vk::Shift, false);
+        InjectVirtualKey(vk::Shift, true);
+    }
+    shiftWanted_ = false;
+    InjectVirtualKey(vk::Shift, true);
+    FlushChunk();
+}
+
+void X11KeySender::WithWantedShift(const std::function<void()>& send) {
+    if (!shiftWanted_) {
+        return send();
+    }
+    shiftUsed_ = true;
+    // A look at the keys held that falls due now is taken before Shift goes
+    // down, so that no round trip comes between Shift and its key.
+    LookAtHeldKeys();
+    InjectVirtualKey(vk::Shift, false);
+    send();
+    InjectVirtualKey(vk::Shift, true);
 }
 
 void X11KeySender::EndBatch() {
@@ -669,7 +754,7 @@ std::vector<xkb_keycode_t> X11KeySender::KeycodesOfVirtualKey(VirtualKey key) co
 
 bool X11KeySender::IsKeyDown(VirtualKey key) {
     PumpEvents(true);
-    if (key == vk::Menu && composer_.AltDown()) {
+    if ((key == vk::Menu && composer_.AltDown()) || (key == vk::Shift && shiftWanted_)) {
         return true;
     }
     char keys[32] = {};
@@ -692,7 +777,8 @@ std::uint32_t X11KeySender::KeysDown(std::span<const VirtualKey> keys) {
     XQueryKeymap(display_, state);
     std::uint32_t down = 0;
     for (std::size_t i = 0; i < keys.size() && i < 32; ++i) {
-        bool isDown = keys[i] == vk::Menu && composer_.AltDown();
+        bool isDown =
+            (keys[i] == vk::Menu && composer_.AltDown()) || (keys[i] == vk::Shift && shiftWanted_);
         for (xkb_keycode_t code : KeycodesOfVirtualKey(keys[i])) {
             isDown = isDown || (code < 256 && (state[code / 8] & (1 << (code % 8))));
         }
@@ -714,6 +800,7 @@ bool X11KeySender::CapsLockOn() {
 
 std::optional<KeyScan> X11KeySender::ScanChar(char c) {
     PumpEvents();
+    scan_.reset();
     switch (c) {
     case '\t':
         return KeyScan{vk::Tab};
@@ -740,6 +827,7 @@ std::optional<KeyScan> X11KeySender::ScanChar(char c) {
         const xkb_keysym_t base = keymap_->KeysymAt(stroke->Keycode, 0, group_);
         if (const auto key = VirtualKeyOfKeysym(base);
             key && keymap_->KeycodeOf(*key, group_) == stroke->Keycode) {
+            scan_ = Scan{*key, u, group_, keymapLoads_};
             return KeyScan{*key, stroke->Shift};
         }
     }

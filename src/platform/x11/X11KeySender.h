@@ -120,6 +120,7 @@ private:
     // Whether another client holds the key down (the key map is read again
     // when the last look is older than the interval, or when fresh).
     bool HeldByOthers(xkb_keycode_t key, bool fresh = false);
+    void LookAtHeldKeys(bool fresh = false);
     // Asks for the key map without waiting for the answer.
     void AskKeyMap();
     // Takes the answer to the look asked for, waiting for it if need be, or
@@ -134,6 +135,15 @@ private:
     // whether a spare keycode may be bound for it).
     bool PressStandIn(xkb_keycode_t key, bool mayBind);
     void InjectVirtualKey(VirtualKey key, bool up);
+    static bool IsModifierKey(VirtualKey key);
+    // The playback's Shift, held back until a key needs it (down: pressed).
+    void HoldShift(bool down);
+    // Sends what send sends with Shift down if the playback holds it.
+    void WithWantedShift(const std::function<void()>& send);
+    // Writes the events out unless a batch holds them for a fuller chunk.
+    void FlushChunk();
+    // The modifiers of the keys down, the sender's and the others'.
+    xkb_mod_mask_t ModsDown();
     // Notes what the press of key about to go out types.
     void NotePress(xkb_keycode_t key);
     // Notes a character whose key press was the request numbered request.
@@ -170,6 +180,26 @@ private:
     // The keycode pressed in place of a key another client held.
     std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
+    // The virtual key ScanChar gave for a character, and the layout it was
+    // looked up on: when the layout has changed by the time the key is sent,
+    // the sender types the character itself.
+    struct Scan {
+        VirtualKey Key = 0;
+        char32_t Char = 0;
+        xkb_layout_index_t Group = 0;
+        unsigned KeymapLoad = 0;
+    };
+    std::optional<Scan> scan_;
+    unsigned keymapLoads_ = 0;
+    VirtualKey swallowRelease_ = 0; // the release of a key typed as its character
+    bool shiftWanted_ = false;      // the playback holds Shift
+    bool shiftUsed_ = false;        // ...and a key was sent with it
+    struct ModsCache {
+        std::array<bool, 256> Down{};
+        xkb_mod_mask_t Mods = 0;
+        bool Valid = false;
+    };
+    ModsCache modsCache_;
     // The characters typed in the last moments, for a layout switch that the
     // server takes while they go out.
     struct TypedChar {

@@ -80,6 +80,69 @@ TEST_F(X11KeySenderTest, KeepsTypingRightAfterTheLayoutGroupIsSwitched) {
     EXPECT_TRUE(target.WaitFor("zy@zy@üzy@")) << target.Text();
 }
 
+// The playback looks each character up as a key and Shift, then sends them.
+// When another program switches the layout in between, the character still
+// comes out as looked up: '@' is Shift+2 on the US layout, where the German
+// one has '"', and ';' has a key of its own there, where the German has 'ö'.
+TEST_F(X11KeySenderTest, CharacterLookedUpBeforeALayoutSwitchComesOutAsLookedUp) {
+    SetLayout("us,de");
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    auto sender = OpenSender();
+    ASSERT_TRUE(sender);
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    for (char c : std::string("@;z")) {
+        const auto scan = sender->ScanChar(c);
+        ASSERT_TRUE(scan) << c;
+        ASSERT_TRUE(LockKeyboardGroup(1));
+        settle(); // the sender has the switch before it sends the key
+        if (scan->Shift) {
+            sender->SendKey(vk::Shift, false);
+        }
+        sender->SendKey(scan->Vk, false);
+        sender->SendKey(scan->Vk, true);
+        if (scan->Shift) {
+            sender->SendKey(vk::Shift, true);
+        }
+        ASSERT_TRUE(LockKeyboardGroup(0));
+        settle();
+    }
+    ASSERT_TRUE(TypeLikePlayback(*sender, "."));
+    EXPECT_TRUE(target.WaitFor("@;z.")) << target.Text();
+}
+
+// Shift is the server's, for every client: while the playback holds it for a
+// capital, a key another client presses must not come out shifted. So the
+// playback's Shift goes down only with its key.
+TEST_F(X11KeySenderTest, KeysOfOthersAreNotShiftedByThePlaybacksShift) {
+    Display* user = XOpenDisplay(nullptr);
+    ASSERT_TRUE(user);
+    const auto tap = [&](KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(user, sym);
+        XTestFakeKeyEvent(user, code, True, CurrentTime);
+        XTestFakeKeyEvent(user, code, False, CurrentTime);
+        XSync(user, False);
+    };
+    TargetWindow target;
+    ASSERT_TRUE(target.Ready());
+    auto sender = OpenSender();
+    ASSERT_TRUE(sender);
+    sender->SendKey(vk::Shift, false);
+    sender->Flush();
+    tap(XK_x);
+    EXPECT_TRUE(sender->IsKeyDown(vk::Shift)) << "the playback holds Shift all the same";
+    sender->SendKey(platform::VirtualKey('A'), false);
+    sender->SendKey(platform::VirtualKey('A'), true);
+    sender->Flush();
+    tap(XK_y);
+    sender->SendKey(platform::VirtualKey('B'), false);
+    sender->SendKey(platform::VirtualKey('B'), true);
+    sender->SendKey(vk::Shift, true);
+    ASSERT_TRUE(TypeLikePlayback(*sender, "c"));
+    EXPECT_TRUE(target.WaitFor("xAyBc")) << target.Text();
+    XCloseDisplay(user);
+}
+
 TEST_F(X11KeySenderTest, ComposesAltCodesAsWindowsDoes) {
     TargetWindow target;
     ASSERT_TRUE(target.Ready());
