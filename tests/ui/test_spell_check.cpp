@@ -206,8 +206,8 @@ TEST_F(SpellCheckTest, AWordListThatCannotBeReadIsNotLostWhenWordsAreAdded) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     auto told = [this](const std::string& part) {
-        for (const auto& asked : prompt.Asked()) {
-            if (asked.text.find(part) != std::string::npos) {
+        for (const auto& message : prompt.Asked()) {
+            if (message.text.find(part) != std::string::npos) {
                 return true;
             }
         }
