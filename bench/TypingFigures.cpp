@@ -2,6 +2,7 @@
 #include "TypingTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tavlets::bench {
@@ -108,12 +109,19 @@ void PrintSummary() {
         for (std::size_t i = 0; i < ours->second.size(); ++i) {
             ratios.push_back(ours->second[i] / base->second[i]);
         }
-        std::printf("  xdotool typing at full speed, %s: medians %.2f, median of the turns %.2f "
-                    "(middle half %.2f to %.2f, all %.2f to %.2f)%s\n",
-                    what, Median(ours->second) / Median(base->second), Median(ratios),
-                    Quantile(ratios, 0.25), Quantile(ratios, 0.75),
-                    *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()), target);
+        // Where the median of the turns lies with 95 % confidence: between the
+        // order statistics n/2 -+ 0.98 sqrt(n), whatever the spread of the turns.
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double n = double(sorted.size());
+        const auto rank = [&](double r) { return sorted[std::size_t(std::clamp(r, 0.0, n - 1))]; };
+        std::printf("  xdotool typing at full speed, %s: medians %.2f, median of the %zu turns "
+                    "%.2f (95 %% interval %.2f to %.2f; middle half %.2f to %.2f, all %.2f to "
+                    "%.2f)%s\n",
+                    what, Median(ours->second) / Median(base->second), sorted.size(),
+                    Median(ratios), rank(std::floor(n / 2 - 0.98 * std::sqrt(n))),
+                    rank(std::ceil(n / 2 + 0.98 * std::sqrt(n)) - 1), Quantile(ratios, 0.25),
+                    Quantile(ratios, 0.75), sorted.front(), sorted.back(), target);
     };
     busyRatio(busyBeside, busyAlone, "beside an expansion / alone", " (target: at most 1.10)");
     busyRatio(busyRaw, busyAlone, "beside the same text sent at once with plain XTest / alone", "");

@@ -397,7 +397,7 @@ void BusyTypist(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BusyTypist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BusyTypist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // Waits until a moment as the main program's waits do: resting, then
 // spinning the end.
