@@ -108,6 +108,8 @@ void X11KeySender::GiveBackKeycodes() {
     }
     standIn_ = {};
     shiftWanted_ = false;
+    scan_.reset();
+    swallowRelease_ = 0;
     XSync(display_, False);
     if (!binder_) {
         return;
@@ -267,7 +269,6 @@ void X11KeySender::ReloadKeymap() {
     keymapStale_ = false;
     if (auto fresh = XkbKeymap::FromServer(XGetXCBConnection(display_))) {
         keymap_ = std::move(fresh);
-        ++keymapLoads_;
         modsCache_.Valid = false;
         std::vector<xkb_keycode_t> spare = keymap_->SpareKeycodes();
         std::erase(spare, endKeycode_);
@@ -293,9 +294,20 @@ bool X11KeySender::HeldByOthers(xkb_keycode_t key, bool fresh) {
     return othersDown_[key];
 }
 
-void X11KeySender::LookAtHeldKeys(bool fresh) {
+bool X11KeySender::WaitForRelease(xkb_keycode_t key, std::chrono::microseconds within) {
+    for (auto waited = std::chrono::microseconds(0); HeldByOthers(key, waited.count() > 0);
+         waited += std::chrono::microseconds(250)) {
+        if (waited >= within) {
+            return false;
+        }
+        Wait(std::chrono::microseconds(250));
+    }
+    return true;
+}
+
+void X11KeySender::LookAtHeldKeys(bool fresh, std::chrono::microseconds ahead) {
     const auto now = std::chrono::steady_clock::now();
-    const auto since = now - keysLooked_;
+    const auto since = now - keysLooked_ + ahead;
     if (fresh || since >= 2 * options_.HeldKeysInterval) {
         // After a pause the last answer is old: a round trip, the server
         // answering after the events sent before.
@@ -421,12 +433,7 @@ void X11KeySender::InjectKeycode(xkb_keycode_t key, bool press, bool end) {
         if (PressStandIn(key, false)) {
             return;
         }
-        for (auto waited = std::chrono::microseconds(0);
-             waited < options_.BindRatherWait && HeldByOthers(key, true);
-             waited += std::chrono::microseconds(250)) {
-            Wait(std::chrono::microseconds(250));
-        }
-        if (othersDown_[key] && PressStandIn(key, true)) {
+        if (!WaitForRelease(key, options_.BindRatherWait) && PressStandIn(key, true)) {
             return;
         }
         // No keycode to stand in: the press waits for the release, within
@@ -498,7 +505,7 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
     }
     if (key == ScannedCharKey) {
         if (!up && scanned_ != 0) {
-            WithWantedShift([&] { TypeCharacter(scanned_); });
+            WithWantedShift(0, [&] { TypeCharacter(scanned_); });
         }
         return;
     }
@@ -508,19 +515,15 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
     }
     if (!up && !IsModifierKey(key)) {
         const std::optional<Scan> scan = std::exchange(scan_, std::nullopt);
-        if (scan && scan->Key == key &&
-            (scan->Group != group_ || scan->KeymapLoad != keymapLoads_)) {
-            // The layout changed after the character was looked up: its key
-            // and Shift were the old layout's. The character is typed on the
-            // new layout's keys, and the key's release goes nowhere.
+        if (scan && scan->Key == key && TypeAsLookedUp(*scan)) {
             swallowRelease_ = key;
-            shiftUsed_ = true; // the character takes Shift as it needs it
-            TypeCharacter(scan->Char);
             return FlushChunk();
         }
     }
     if (key == vk::PlaybackEndKey) {
         if (!up) {
+            // A Shift the playback still holds goes with it.
+            HoldShift(false);
             // A layout switch the server took while the last characters went
             // out is put right before the playback ends.
             XSync(display_, False);
@@ -552,11 +555,35 @@ void X11KeySender::SendKey(VirtualKey key, bool up) {
         }
     };
     if (!up && !outputs.empty() && !IsModifierKey(key)) {
-        WithWantedShift(send);
+        WithWantedShift(keymap_->KeycodeOf(key, group_), send);
     } else {
         send();
     }
     FlushChunk();
+}
+
+bool X11KeySender::TypeAsLookedUp(const Scan& scan) {
+    // What the key and the playback's Shift type now; the same as when the
+    // character was looked up unless the layout changed in between.
+    const xkb_keysym_t wanted = shiftWanted_ ? scan.Shifted : scan.Plain;
+    const xkb_keycode_t code = keymap_->KeycodeOf(scan.Key, group_);
+    const xkb_mod_mask_t mods = (shiftWanted_ ? keymap_->ShiftModMask() : 0) | lockedMods_;
+    if (code != 0 && keymap_->KeysymAt(code, mods, group_) == wanted) {
+        return false;
+    }
+    // A shortcut (Ctrl or Alt held, an Alt code on the way) goes by its key.
+    const char32_t c = xkb_keysym_to_utf32(wanted);
+    const bool shortcut =
+        composer_.AltDown() || std::ranges::any_of(KeycodesOfVirtualKey(vk::Control),
+                                                   [&](xkb_keycode_t k) { return down_[k]; });
+    if (c < 32 || shortcut) {
+        return false;
+    }
+    // The key and Shift were the old layout's: the character is typed on the
+    // new layout's keys, and the key's release goes nowhere.
+    shiftUsed_ = shiftUsed_ || shiftWanted_;
+    TypeCharacter(c);
+    return true;
 }
 
 void X11KeySender::FlushChunk() {
@@ -572,8 +599,12 @@ void X11KeySender::FlushChunk() {
 }
 
 bool X11KeySender::IsModifierKey(VirtualKey key) {
-    return key == vk::Shift || key == vk::Control || key == vk::Menu || key == vk::LWin ||
-           key == vk::RWin;
+    // Keys held around others; the Windows key is tapped as a key of its own.
+    return key == vk::Shift || key == vk::Control || key == vk::Menu;
+}
+
+bool X11KeySender::HeldBack(VirtualKey key) const {
+    return (key == vk::Menu && composer_.AltDown()) || (key == vk::Shift && shiftWanted_);
 }
 
 void X11KeySender::HoldShift(bool down) {
@@ -590,20 +621,23 @@ void X11KeySender::HoldShift(bool down) {
         // Shift pressed and released with no key between: a tap of its own.
         InjectVirtualKey(vk::Shift, false);
         InjectVirtualKey(vk::Shift, true);
+        FlushChunk();
     }
     shiftWanted_ = false;
-    InjectVirtualKey(vk::Shift, true);
-    FlushChunk();
 }
 
-void X11KeySender::WithWantedShift(const std::function<void()>& send) {
+void X11KeySender::WithWantedShift(xkb_keycode_t key, const std::function<void()>& send) {
     if (!shiftWanted_) {
         return send();
     }
     shiftUsed_ = true;
-    // A look at the keys held that falls due now is taken before Shift goes
-    // down, so that no round trip comes between Shift and its key.
-    LookAtHeldKeys();
+    // Nothing may stand between Shift and its key in the server: a look at
+    // the keys held that falls due soon is taken first, and a key another
+    // client holds for a moment is let go of first.
+    LookAtHeldKeys(false, options_.HeldKeysInterval / 2);
+    if (key != 0 && !down_[key]) {
+        WaitForRelease(key, options_.BindRatherWait);
+    }
     InjectVirtualKey(vk::Shift, false);
     send();
     InjectVirtualKey(vk::Shift, true);
@@ -620,7 +654,6 @@ void X11KeySender::Flush() {
 }
 
 void X11KeySender::TypeCharacter(char32_t c) {
-    PumpEvents();
     auto tap = [&](VirtualKey key) {
         InjectVirtualKey(key, false);
         InjectVirtualKey(key, true);
@@ -754,7 +787,7 @@ std::vector<xkb_keycode_t> X11KeySender::KeycodesOfVirtualKey(VirtualKey key) co
 
 bool X11KeySender::IsKeyDown(VirtualKey key) {
     PumpEvents(true);
-    if ((key == vk::Menu && composer_.AltDown()) || (key == vk::Shift && shiftWanted_)) {
+    if (HeldBack(key)) {
         return true;
     }
     char keys[32] = {};
@@ -777,8 +810,7 @@ std::uint32_t X11KeySender::KeysDown(std::span<const VirtualKey> keys) {
     XQueryKeymap(display_, state);
     std::uint32_t down = 0;
     for (std::size_t i = 0; i < keys.size() && i < 32; ++i) {
-        bool isDown =
-            (keys[i] == vk::Menu && composer_.AltDown()) || (keys[i] == vk::Shift && shiftWanted_);
+        bool isDown = HeldBack(keys[i]);
         for (xkb_keycode_t code : KeycodesOfVirtualKey(keys[i])) {
             isDown = isDown || (code < 256 && (state[code / 8] & (1 << (code % 8))));
         }
@@ -827,7 +859,9 @@ std::optional<KeyScan> X11KeySender::ScanChar(char c) {
         const xkb_keysym_t base = keymap_->KeysymAt(stroke->Keycode, 0, group_);
         if (const auto key = VirtualKeyOfKeysym(base);
             key && keymap_->KeycodeOf(*key, group_) == stroke->Keycode) {
-            scan_ = Scan{*key, u, group_, keymapLoads_};
+            scan_ = Scan{
+                *key, keymap_->KeysymAt(stroke->Keycode, lockedMods_, group_),
+                keymap_->KeysymAt(stroke->Keycode, keymap_->ShiftModMask() | lockedMods_, group_)};
             return KeyScan{*key, stroke->Shift};
         }
     }

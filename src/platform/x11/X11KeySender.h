@@ -94,8 +94,6 @@ public:
     void EndBatch() override;
     void Flush() override;
 
-    // Types one Unicode character (press and release, with the modifiers it needs).
-    void TypeCharacter(char32_t c);
     // The run is over: the keycodes it bound may go to other keysyms later.
     void FinishRun();
     // Lets go of the keys the sender holds down and gives the borrowed
@@ -109,6 +107,14 @@ public:
     _XDisplay* XDisplay() const { return display_; }
 
 private:
+    // The virtual key ScanChar gave for a character, and what it typed then
+    // without and with Shift: when the layout has changed by the time the
+    // key is sent, the sender types that character itself.
+    struct Scan {
+        VirtualKey Key = 0;
+        xkb_keysym_t Plain = 0;
+        xkb_keysym_t Shifted = 0;
+    };
     X11KeySender(_XDisplay* display, HookSharedArea* shared, Options options);
     bool Init(std::string* error);
     // readNow: read the connection whatever the time since the last read.
@@ -120,7 +126,15 @@ private:
     // Whether another client holds the key down (the key map is read again
     // when the last look is older than the interval, or when fresh).
     bool HeldByOthers(xkb_keycode_t key, bool fresh = false);
-    void LookAtHeldKeys(bool fresh = false);
+    // Looks at the server's key map when the last look is older than the
+    // interval (less ahead), or when fresh.
+    void LookAtHeldKeys(bool fresh = false, std::chrono::microseconds ahead = {});
+    // Waits, within a bound, until no other client holds the key; false when
+    // one still does.
+    bool WaitForRelease(xkb_keycode_t key, std::chrono::microseconds within);
+    // Types one Unicode character (press and release, with the modifiers it
+    // needs); reads no events.
+    void TypeCharacter(char32_t c);
     // Asks for the key map without waiting for the answer.
     void AskKeyMap();
     // Takes the answer to the look asked for, waiting for it if need be, or
@@ -135,11 +149,17 @@ private:
     // whether a spare keycode may be bound for it).
     bool PressStandIn(xkb_keycode_t key, bool mayBind);
     void InjectVirtualKey(VirtualKey key, bool up);
+    // The key is the one looked up for a character: unless the layout still
+    // types that character with it, types the character and says true.
+    bool TypeAsLookedUp(const Scan& scan);
     static bool IsModifierKey(VirtualKey key);
     // The playback's Shift, held back until a key needs it (down: pressed).
     void HoldShift(bool down);
-    // Sends what send sends with Shift down if the playback holds it.
-    void WithWantedShift(const std::function<void()>& send);
+    // Sends what send sends with Shift down if the playback holds it (key:
+    // the keycode send presses, 0 = not known).
+    void WithWantedShift(xkb_keycode_t key, const std::function<void()>& send);
+    // Whether the key counts as down though the server does not have it yet.
+    bool HeldBack(VirtualKey key) const;
     // Writes the events out unless a batch holds them for a fuller chunk.
     void FlushChunk();
     // The modifiers of the keys down, the sender's and the others'.
@@ -180,17 +200,7 @@ private:
     // The keycode pressed in place of a key another client held.
     std::array<xkb_keycode_t, 256> standIn_{};
     char32_t scanned_ = 0;
-    // The virtual key ScanChar gave for a character, and the layout it was
-    // looked up on: when the layout has changed by the time the key is sent,
-    // the sender types the character itself.
-    struct Scan {
-        VirtualKey Key = 0;
-        char32_t Char = 0;
-        xkb_layout_index_t Group = 0;
-        unsigned KeymapLoad = 0;
-    };
     std::optional<Scan> scan_;
-    unsigned keymapLoads_ = 0;
     VirtualKey swallowRelease_ = 0; // the release of a key typed as its character
     bool shiftWanted_ = false;      // the playback holds Shift
     bool shiftUsed_ = false;        // ...and a key was sent with it

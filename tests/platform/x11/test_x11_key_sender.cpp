@@ -139,7 +139,13 @@ TEST_F(X11KeySenderTest, KeysOfOthersAreNotShiftedByThePlaybacksShift) {
     sender->SendKey(platform::VirtualKey('B'), true);
     sender->SendKey(vk::Shift, true);
     ASSERT_TRUE(TypeLikePlayback(*sender, "c"));
-    EXPECT_TRUE(target.WaitFor("xAyBc")) << target.Text();
+    // A playback that ends with Shift held leaves nothing held behind.
+    sender->SendKey(vk::Shift, false);
+    sender->SendKey(vk::PlaybackEndKey, false);
+    sender->SendKey(vk::PlaybackEndKey, true);
+    EXPECT_FALSE(sender->IsKeyDown(vk::Shift));
+    ASSERT_TRUE(TypeLikePlayback(*sender, "d"));
+    EXPECT_TRUE(target.WaitFor("xAyBcd")) << target.Text();
     XCloseDisplay(user);
 }
 
