@@ -75,6 +75,9 @@ public:
     const SuffixLetters& Suffixes() const { return suffixLetters_; }
     const std::string& PreviousVersion() const { return previousVersion_; }
 
+    // Where the word lists are by default (made when the settings are loaded).
+    std::string DictionaryFolder() const;
+
     // The key path and group argument of a group code.
     std::string GroupKey(int code) const;
     std::string GroupArgument(int code) const;
@@ -92,7 +95,6 @@ private:
     void SaveMru();
     void AfterLoad(int code);
     std::string PreviousVersionFile();
-    std::string DictionaryFolder() const;
     static std::bitset<256> CharSet(const std::string& chars);
 
     std::map<std::string, SettingValue> values_; // by catalogue name

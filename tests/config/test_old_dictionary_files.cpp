@@ -1,18 +1,23 @@
 // The previous version's word lists at the first start: asked about only when
 // the user has none of the lists yet and an old one exists, the user's old
 // lists before the machine's, each copied over the new path, and the first
-// copy that fails named with the system's reason.
+// copy that fails named with the system's reason; a copy cut short by a kill
+// or a power loss finished at the next start.
 
 #include "ConfigFixture.h"
 #include "config/OldDictionaryFiles.h"
 #include "config/RegHive.h"
 #include "config/TConfigManager.h"
+#include "platform/fake/RecordingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 using namespace tavlets;
 using namespace tavlets::config;
@@ -140,6 +145,82 @@ TEST_F(OldDictionaryFiles, TheFirstFailedCopyIsNamedAndTheRestLeft) {
                   dir.Path("olduser/American Include.tlx") + "\"\r\n\r\nto this file:\r\n    \"" +
                   New("American Include") + "\"\r\n\r\ndue to this error: Permission denied");
     EXPECT_FALSE(std::filesystem::exists(New("American Exclude")));
+}
+
+// The copy cut after every file operation, as a kill and as a power loss
+// leave the disk, then the program started again and Yes given to any
+// question: every old list ends up in its new place whole, and a list the
+// user has put in its place meanwhile is kept.
+TEST_F(OldDictionaryFiles, ACopyCutAnywhereIsFinishedOrOfferedAgainAtTheNextStart) {
+    Load();
+    const std::map<std::string, std::string> oldLists = {{"American Include", "colour\r\n"},
+                                                         {"American Exclude", "irregardless\r\n"},
+                                                         {"British Exclude", "color\r\n"}};
+    for (const auto& [list, words] : oldLists) {
+        Old(false, list, words);
+    }
+    // One list kept in a folder of its own: its copy reaches the disk apart.
+    std::filesystem::create_directories(dir.Path("elsewhere"));
+    config->SetText("British Exclude", dir.Path("elsewhere/ExclBritish.tlx"));
+    fake::RecordingFileSystem recording(Files());
+    recording.TrackEveryFile();
+    prompt.ScriptAnswer(PromptAnswer::Yes);
+    CopyOldDictionaryFiles(*config, recording, prompt, "Tavlets");
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    ASSERT_GE(recording.Ops().size(), oldLists.size());
+
+    const auto startAgain = [&] {
+        fake::ScriptedPrompt again;
+        again.ScriptAnswer(PromptAnswer::Yes);
+        CopyOldDictionaryFiles(*config, Files(), again, "Tavlets");
+        for (const fake::PromptRecord& asked : again.Asked()) {
+            EXPECT_EQ(asked.caption, "Tavlets: Copy Old Dictionary Files") << asked.text;
+        }
+        return again.Asked().size();
+    };
+    const std::vector<fake::CrashState> crashes = recording.EveryCrash();
+    RecordProperty("states", int(crashes.size()));
+    for (const fake::CrashState& crash : crashes) {
+        SCOPED_TRACE(crash.what);
+        fake::PutOnDisk(crash.files);
+        for (const auto& [list, words] : oldLists) {
+            if (std::filesystem::exists(New(list))) {
+                EXPECT_EQ(ReadText(New(list)), words) << "half copied: " << list;
+            }
+        }
+        EXPECT_LE(startAgain(), 1u);
+        for (const char* list : kWordListSettings) {
+            const auto old = oldLists.find(list);
+            if (old == oldLists.end()) {
+                EXPECT_FALSE(std::filesystem::exists(New(list))) << list;
+            } else {
+                EXPECT_EQ(ReadText(New(list)), old->second) << list;
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(config->DictionaryFolder() + kOldListsCopyMarker))
+            << "the copy is done";
+
+        // The same cut, and before the next start the user makes a list
+        // that was not copied yet.
+        fake::PutOnDisk(crash.files);
+        const auto missing = std::find_if(oldLists.begin(), oldLists.end(), [&](const auto& old) {
+            return !std::filesystem::exists(New(old.first));
+        });
+        if (missing == oldLists.end()) {
+            continue;
+        }
+        WriteText(New(missing->first), "mine\r\n");
+        startAgain();
+        EXPECT_EQ(ReadText(New(missing->first)), "mine\r\n");
+        for (const auto& [list, words] : oldLists) {
+            if (list != missing->first && std::filesystem::exists(New(list))) {
+                EXPECT_EQ(ReadText(New(list)), words) << list;
+            }
+        }
+    }
+    for (const auto& [list, words] : oldLists) {
+        EXPECT_EQ(ReadText(dir.Path("olduser/" + list + ".tlx")), words) << "the old list stays";
+    }
 }
 
 } // namespace
