@@ -295,13 +295,18 @@ bool TavletDesktop::TrayIconEmbedded() const {
 }
 
 bool TavletDesktop::ProcessShowsWindow(int pid, const std::string& title) const {
+    return ProcessWindow(pid, title) != 0;
+}
+
+unsigned long TavletDesktop::ProcessWindow(int pid, const std::string& title) const {
     const IgnoringXErrors ignoring;
     ::Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        return false;
+        return 0;
     }
     const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
-    const bool found = FindWindow(d, DefaultRootWindow(d), [&](Window w) {
+    Window found = 0;
+    FindWindow(d, DefaultRootWindow(d), [&](Window w) {
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) {
             return false;
@@ -323,6 +328,9 @@ bool TavletDesktop::ProcessShowsWindow(int pid, const std::string& title) const 
         char* name = nullptr;
         const bool titled = XFetchName(d, w, &name) && name && title == name;
         XFree(name);
+        if (titled) {
+            found = w;
+        }
         return titled;
     });
     XCloseDisplay(d);

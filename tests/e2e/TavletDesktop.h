@@ -87,6 +87,8 @@ public:
     bool TrayIconEmbedded() const;
     // Whether a mapped window of the process pid is titled title.
     bool ProcessShowsWindow(int pid, const std::string& title) const;
+    // That window (for UserKeyboard::Focus); 0 when none is shown.
+    unsigned long ProcessWindow(int pid, const std::string& title) const;
     // The title of the window that has the keyboard focus (its own or that of
     // the nearest titled window above it); empty when none is titled.
     std::string FocusedWindowTitle() const;

@@ -32,7 +32,7 @@ expect=(/usr/bin/tavletctl /usr/bin/tavlet /usr/lib/tavlets/libtvxHook.so
     /usr/share/metainfo/com.penwright.Tavlets.metainfo.xml
     /usr/share/man/man1/tavletctl.1.gz /usr/share/man/man1/tavlet.1.gz
     /usr/share/doc/tavlets/copyright /usr/share/doc/tavlets/changelog.gz
-    /usr/share/tavlets/help/Contents.htm
+    /usr/share/tavlets/help/Contents.htm /usr/share/roamdeck/help/Contents.htm
     /usr/share/icons/hicolor/48x48/apps/com.penwright.Tavlets.png
     /usr/share/icons/hicolor/256x256/apps/com.penwright.Tavlets.png
     /usr/share/icons/hicolor/48x48/mimetypes/application-x-tavlets.png
