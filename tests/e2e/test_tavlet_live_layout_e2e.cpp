@@ -150,10 +150,6 @@ TEST_P(LiveLayout, GroupLockedDuringALongPlayback) {
 
 // German, French and the Dvorak layout loaded one after the other.
 TEST_P(LiveLayout, LayoutLoadedDuringALongPlayback) {
-    GTEST_SKIP() << "known fault: in about half the runs a character goes out on the key of "
-                    "the layout before, where the next one has a dead key (German 'ü' is the "
-                    "French dead circumflex); it composes with the character after it and is "
-                    "not put right ('ü ' came out as '^')";
     PlayWhileSwitching([&](int step) {
         static const char* const layouts[] = {"de", "fr", "us(dvorak)"};
         return SetLayout({layouts[step]});

@@ -238,24 +238,49 @@ void X11KeySender::PutRightAfterLayoutChange(unsigned long serial) {
         return;
     }
     // One character came out for each key with a printable keysym now, none
-    // for a key without one; a dead key or another kind of key: what came out
-    // cannot be told, and it is left.
+    // for a key without one. A dead key composed with the keys after it, as
+    // the locale composes; one still waiting in the target is made a
+    // character of its own with a space, to go with the rest. Another kind of
+    // key: what came out cannot be told, and it is left.
+    if (!compose_) {
+        compose_ = std::make_unique<LocaleCompose>();
+    }
+    compose_->Reset();
     int erase = 0;
     for (auto it = wrong; it != typed_.end(); ++it) {
         const xkb_keysym_t sym = came(*it);
         if (sym == XKB_KEY_NoSymbol) {
             continue;
         }
-        if (xkb_keysym_to_utf32(sym) < 32) {
+        const LocaleCompose::Step step = compose_->Feed(sym);
+        if (step == LocaleCompose::Step::Pass && xkb_keysym_to_utf32(sym) < 32) {
             return;
         }
-        ++erase;
+        erase += step == LocaleCompose::Step::Pass || step == LocaleCompose::Step::Composed;
+    }
+    const bool deadKeyWaits = compose_->Composing();
+    if (deadKeyWaits && compose_->Feed(XKB_KEY_space) != LocaleCompose::Step::Composed) {
+        return;
     }
     std::vector<char32_t> again;
     for (auto it = wrong; it != typed_.end(); ++it) {
         again.push_back(it->Char);
     }
     typed_.erase(wrong, typed_.end());
+    // The last key may still be down, its release to come: the server would
+    // take no press of it, so it goes up now (its release then goes nowhere).
+    for (std::size_t code = 0; code < down_.size(); ++code) {
+        if (down_[code] && !IsModifierKeysym(keymap_->KeysymAt(xkb_keycode_t(code), 0, group_))) {
+            InjectOwnKeycode(xkb_keycode_t(code), false, false);
+        }
+    }
+    if (deadKeyWaits) {
+        const unsigned long from = NextRequest(display_);
+        TypeCharacter(U' ');
+        ++erase;
+        // The space is no character of the text.
+        std::erase_if(typed_, [&](const TypedChar& t) { return t.Request >= from; });
+    }
     for (int i = 0; i < erase; ++i) {
         InjectVirtualKey(vk::Back, false);
         InjectVirtualKey(vk::Back, true);

@@ -9,6 +9,7 @@
 
 #include "AltCodeComposer.h"
 #include "HookSharedArea.h"
+#include "LocaleCompose.h"
 #include "SpareKeyBinder.h"
 #include "XkbKeymap.h"
 #include "platform/KeySender.h"
@@ -221,6 +222,9 @@ private:
         std::chrono::steady_clock::time_point When;
     };
     std::deque<TypedChar> typed_;
+    // How the target composes dead keys, for putting right what a layout
+    // switch made of them (loaded at the first switch).
+    std::unique_ptr<LocaleCompose> compose_;
     // The request that pressed the last key that was no character (Enter, a
     // special key): nothing before it is put right.
     unsigned long otherKeySent_ = 0;

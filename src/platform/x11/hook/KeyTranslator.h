@@ -4,10 +4,10 @@
 // moment later may already be another group). Dead keys and other compose
 // sequences go through xkbcommon's compose table of the user's locale.
 
+#include "platform/x11/LocaleCompose.h"
 #include "platform/x11/XkbKeymap.h"
 
 #include <memory>
-#include <xkbcommon/xkbcommon-compose.h>
 
 namespace tavlets::platform::x11 {
 
@@ -43,9 +43,7 @@ private:
 
     std::unique_ptr<XkbKeymap> keymap_;
     xkb_state* state_ = nullptr;
-    xkb_context* context_ = nullptr;
-    xkb_compose_table* composeTable_ = nullptr;
-    xkb_compose_state* compose_ = nullptr;
+    LocaleCompose compose_;
 };
 
 } // namespace tavlets::platform::x11
