@@ -111,28 +111,33 @@ TEST_F(X11KeySenderTest, CharacterLookedUpBeforeALayoutSwitchComesOutAsLookedUp)
     EXPECT_TRUE(target.WaitFor("@;z.")) << target.Text();
 }
 
-// A switch the sender has not read yet when it sends: the German 'ü' key is
-// the French dead circumflex, which waits for the space after it. The
-// switch, read later, says by its serial which keys came after it; what they
-// made is erased and "ü " typed again.
+// A switch the server takes after the sender has sent its keys, before it
+// takes them: the German 'ü' key is the French dead circumflex, which waits
+// for the space after it. The switch, read later, says by its serial which
+// keys came after it; what they made is erased and "ü " typed again.
 TEST_F(X11KeySenderTest, ACharacterMadeADeadKeyByASwitchIsPutRight) {
     SetLayout("de,fr");
     Display* other = XOpenDisplay(nullptr);
     ASSERT_TRUE(other);
     TargetWindow target;
     ASSERT_TRUE(target.Ready());
-    auto sender = OpenSender();
+    // No look at the keys held while the keys wait in the batch: it would
+    // send them.
+    X11KeySender::Options options;
+    options.HeldKeysInterval = std::chrono::seconds(60);
+    auto sender = OpenSender(options);
     ASSERT_TRUE(sender);
     ASSERT_TRUE(TypeLikePlayback(*sender, "a", false));
+    sender->BeginBatch();
     const auto u = sender->ScanChar('\xFC');
     ASSERT_TRUE(u);
-    sender->IsKeyDown(vk::Shift); // reads what has come: the next read is a moment away
-    XkbLockGroup(other, XkbUseCoreKbd, 1);
-    XSync(other, False);
     for (platform::VirtualKey key : {u->Vk, platform::VirtualKey(vk::Space)}) {
         sender->SendKey(key, false);
         sender->SendKey(key, true);
     }
+    XkbLockGroup(other, XkbUseCoreKbd, 1);
+    XSync(other, False);
+    sender->EndBatch();
     sender->SendKey(vk::PlaybackEndKey, false);
     sender->SendKey(vk::PlaybackEndKey, true);
     EXPECT_TRUE(target.WaitFor("aü ")) << target.Text();
