@@ -100,13 +100,19 @@ X11KeySender::~X11KeySender() {
     }
 }
 
-void X11KeySender::GiveBackKeycodes() {
-    for (std::size_t key = 0; key < down_.size(); ++key) {
-        if (down_[key]) {
-            InjectOwnKeycode(xkb_keycode_t(key), false, false);
+void X11KeySender::ReleaseOwnKeys(bool modifiersToo) {
+    for (std::size_t code = 0; code < down_.size(); ++code) {
+        if (down_[code] && (modifiersToo ||
+                            !IsModifierKeysym(keymap_->KeysymAt(xkb_keycode_t(code), 0, group_)))) {
+            InjectOwnKeycode(xkb_keycode_t(code), false, false);
         }
     }
+    // A stand-in is never a modifier: each has gone up.
     standIn_ = {};
+}
+
+void X11KeySender::GiveBackKeycodes() {
+    ReleaseOwnKeys(true);
     shiftWanted_ = false;
     scan_.reset();
     swallowRelease_ = 0;
@@ -206,10 +212,12 @@ void X11KeySender::NotePress(xkb_keycode_t key) {
     if (IsModifierKeysym(keymap_->KeysymAt(key, 0, group_))) {
         return;
     }
-    if (const char32_t c = xkb_keysym_to_utf32(sym); c >= 32) {
+    if (const char32_t c = xkb_keysym_to_utf32(sym);
+        c >= 32 && (mods & keymap_->ShortcutModMask()) == 0) {
         NoteTyped(request, key, mods, sym, c);
     } else {
-        otherKeySent_ = request; // Enter, an arrow, a backspace: not put right across
+        // Enter, an arrow, a backspace, a shortcut: not put right across.
+        otherKeySent_ = request;
     }
 }
 
@@ -237,11 +245,17 @@ void X11KeySender::PutRightAfterLayoutChange(unsigned long serial) {
     if (wrong == typed_.end()) {
         return;
     }
+    // With Ctrl or Alt of the playback down the erasing and the typing again
+    // would be shortcuts: left as it came.
+    if (ShortcutHeld()) {
+        return;
+    }
     // One character came out for each key with a printable keysym now, none
     // for a key without one. A dead key composed with the keys after it, as
     // the locale composes; one still waiting in the target is made a
-    // character of its own with a space, to go with the rest. Another kind of
-    // key: what came out cannot be told, and it is left.
+    // character of its own with a space, to go with the rest. A key that ends
+    // a sequence in nothing (some programs drop it, others type it) or
+    // another kind of key: what came out cannot be told, and it is left.
     if (!compose_) {
         compose_ = std::make_unique<LocaleCompose>();
     }
@@ -253,7 +267,8 @@ void X11KeySender::PutRightAfterLayoutChange(unsigned long serial) {
             continue;
         }
         const LocaleCompose::Step step = compose_->Feed(sym);
-        if (step == LocaleCompose::Step::Pass && xkb_keysym_to_utf32(sym) < 32) {
+        if ((step == LocaleCompose::Step::Pass && xkb_keysym_to_utf32(sym) < 32) ||
+            step == LocaleCompose::Step::Cancelled) {
             return;
         }
         erase += step == LocaleCompose::Step::Pass || step == LocaleCompose::Step::Composed;
@@ -269,11 +284,7 @@ void X11KeySender::PutRightAfterLayoutChange(unsigned long serial) {
     typed_.erase(wrong, typed_.end());
     // The last key may still be down, its release to come: the server would
     // take no press of it, so it goes up now (its release then goes nowhere).
-    for (std::size_t code = 0; code < down_.size(); ++code) {
-        if (down_[code] && !IsModifierKeysym(keymap_->KeysymAt(xkb_keycode_t(code), 0, group_))) {
-            InjectOwnKeycode(xkb_keycode_t(code), false, false);
-        }
-    }
+    ReleaseOwnKeys(false);
     if (deadKeyWaits) {
         const unsigned long from = NextRequest(display_);
         TypeCharacter(U' ');
@@ -598,10 +609,7 @@ bool X11KeySender::TypeAsLookedUp(const Scan& scan) {
     }
     // A shortcut (Ctrl or Alt held, an Alt code on the way) goes by its key.
     const char32_t c = xkb_keysym_to_utf32(wanted);
-    const bool shortcut =
-        composer_.AltDown() || std::ranges::any_of(KeycodesOfVirtualKey(vk::Control),
-                                                   [&](xkb_keycode_t k) { return down_[k]; });
-    if (c < 32 || shortcut) {
+    if (c < 32 || ShortcutHeld()) {
         return false;
     }
     // The key and Shift were the old layout's: the character is typed on the
@@ -626,6 +634,11 @@ void X11KeySender::FlushChunk() {
 bool X11KeySender::IsModifierKey(VirtualKey key) {
     // Keys held around others; the Windows key is tapped as a key of its own.
     return key == vk::Shift || key == vk::Control || key == vk::Menu;
+}
+
+bool X11KeySender::ShortcutHeld() const {
+    return composer_.AltDown() || std::ranges::any_of(KeycodesOfVirtualKey(vk::Control),
+                                                      [&](xkb_keycode_t k) { return down_[k]; });
 }
 
 bool X11KeySender::HeldBack(VirtualKey key) const {

@@ -150,6 +150,9 @@ private:
     // whether a spare keycode may be bound for it).
     bool PressStandIn(xkb_keycode_t key, bool mayBind);
     void InjectVirtualKey(VirtualKey key, bool up);
+    // Lets go of the keys the sender holds down (modifiersToo: Shift, Ctrl,
+    // Alt as well); their releases to come go nowhere.
+    void ReleaseOwnKeys(bool modifiersToo);
     // The key is the one looked up for a character: unless the layout still
     // types that character with it, types the character and says true.
     bool TypeAsLookedUp(const Scan& scan);
@@ -161,6 +164,8 @@ private:
     void WithWantedShift(xkb_keycode_t key, const std::function<void()>& send);
     // Whether the key counts as down though the server does not have it yet.
     bool HeldBack(VirtualKey key) const;
+    // Ctrl of the playback down, or Alt (held back or sent).
+    bool ShortcutHeld() const;
     // Writes the events out unless a batch holds them for a fuller chunk.
     void FlushChunk();
     // The modifiers of the keys down, the sender's and the others'.

@@ -58,6 +58,7 @@ XkbKeymap::XkbKeymap(xkb_context* context, xkb_keymap* keymap)
     };
     shiftMask_ = mask(XKB_MOD_NAME_SHIFT);
     lockMask_ = mask(XKB_MOD_NAME_CAPS);
+    shortcutMask_ = mask(XKB_MOD_NAME_CTRL) | mask(XKB_MOD_NAME_ALT) | mask(XKB_MOD_NAME_LOGO);
     // The modifier a key sets: press it in a fresh state and look.
     auto modOfKey = [&](xkb_keycode_t key) -> xkb_mod_mask_t {
         xkb_state* s = xkb_state_new(keymap_);

@@ -67,6 +67,8 @@ public:
     xkb_mod_mask_t ShiftModMask() const { return shiftMask_; }
     xkb_mod_mask_t Level3ModMask() const { return level3Mask_; }
     xkb_mod_mask_t CapsModMask() const { return lockMask_; }
+    // Ctrl, Alt and the logo key: with them a key is a shortcut, no character.
+    xkb_mod_mask_t ShortcutModMask() const { return shortcutMask_; }
     // Keycodes that press Shift and the third level (0 = none).
     xkb_keycode_t ShiftKey() const { return shiftKey_; }
     xkb_keycode_t Level3Key() const { return level3Key_; }
@@ -86,6 +88,7 @@ private:
     xkb_mod_mask_t shiftMask_ = 0;
     xkb_mod_mask_t level3Mask_ = 0;
     xkb_mod_mask_t lockMask_ = 0;
+    xkb_mod_mask_t shortcutMask_ = 0;
     xkb_keycode_t shiftKey_ = 0;
     xkb_keycode_t level3Key_ = 0;
     mutable std::map<std::tuple<xkb_keysym_t, xkb_layout_index_t, xkb_mod_mask_t>,
