@@ -201,6 +201,21 @@ void TavletDesktop::LaunchTavlet(const std::vector<std::string>& args, bool keep
     tavlet_ = std::make_unique<ChildProcess>(argv, tavletErrors_);
 }
 
+void TavletDesktop::AnswerQuickSetupWithSuffixKeys() {
+    // Key by key, as a person answers it: a button pressed through its
+    // letter shows itself pressed for a moment before it acts.
+    const auto press = [&](const char* key, bool alt = false) {
+        keyboard_.Tap(key, false, false, alt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    press("Down");    // the step list: "Tavlet Options"
+    press("Tab");     // "Use Prefix Keys"
+    press("Down");    // "Use Suffix Keys"
+    press("n", true); // "&Next >": "Hint Window"
+    press("n", true); // "&Next >": "Save Settings"
+    press("Return");  // "Finish"
+}
+
 bool TavletDesktop::WaitTavletListening(int timeoutMs) {
     const std::string name = platform::x11::HookSharedObjectNameFor(server_.Display().c_str());
     return WaitUntil(

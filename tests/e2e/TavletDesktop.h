@@ -82,6 +82,9 @@ public:
     // of the current layout's base level key by key, as a user does.
     void Type(const std::string& text, int gapMs = 15);
     UserKeyboard& Keyboard() { return keyboard_; }
+    // Answers the Quick Setup Wizard shown with the keyboard: suffix keys,
+    // the rest as it stands, then Finish.
+    void AnswerQuickSetupWithSuffixKeys();
 
     // Whether a window of the main program sits inside the notification area.
     bool TrayIconEmbedded() const;

@@ -140,16 +140,7 @@ TEST_F(InstalledOnX, TheDesktopEntrysProgramRunsItsWizardAtTheFirstStartAndExpan
     const int wizard = ProcessOf(programs_ / "startwiz");
     ASSERT_GT(wizard, 0) << "no process runs " << programs_ / "startwiz";
     EXPECT_TRUE(desk_.ProcessShowsWindow(wizard, "Quick Setup Wizard"));
-    const auto press = [&](const char* key, bool alt = false) {
-        desk_.Keyboard().Tap(key, false, false, alt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    };
-    press("Down");    // the step list: "Tavlet Options"
-    press("Tab");     // "Use Prefix Keys"
-    press("Down");    // "Use Suffix Keys"
-    press("n", true); // "&Next >": "Hint Window"
-    press("n", true); // "&Next >": "Save Settings"
-    press("Return");  // "Finish"
+    desk_.AnswerQuickSetupWithSuffixKeys();
 
     // The program reads what the wizard wrote: the suffix key expands.
     ASSERT_TRUE(desk_.WaitTavletListening(15000)) << "the program goes on once the wizard ends";

@@ -46,18 +46,7 @@ TEST_F(FirstStartOnX, TheWizardsSuffixKeysApplyAtOnce) {
     ASSERT_TRUE(WizardFocused(15000)) << "focused: " << desk_.FocusedWindowTitle();
     EXPECT_FALSE(desk_.WaitTavletListening(500)) << "the program waits for the wizard";
 
-    // Key by key, as a person answers it: a button pressed through its
-    // letter shows itself pressed for a moment before it acts.
-    const auto press = [&](const char* key, bool alt = false) {
-        desk_.Keyboard().Tap(key, false, false, alt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    };
-    press("Down");    // the step list: "Tavlet Options"
-    press("Tab");     // "Use Prefix Keys"
-    press("Down");    // "Use Suffix Keys"
-    press("n", true); // "&Next >": "Hint Window"
-    press("n", true); // "&Next >": "Save Settings"
-    press("Return");  // "Finish"
+    desk_.AnswerQuickSetupWithSuffixKeys();
 
     ASSERT_TRUE(desk_.WaitTavletListening(15000)) << "the program goes on once the wizard ends";
     const std::string hive = Hive();
