@@ -518,6 +518,10 @@ void X11KeySender::InjectVirtualKey(VirtualKey key, bool up) {
     if (key == vk::Capital) {
         lockStateSent_ = true;
     }
+    // A key goes up where it went down, whatever the layout has become.
+    if (up && pressedAs_[key] != 0) {
+        return InjectKeycode(std::exchange(pressedAs_[key], 0), false);
+    }
     xkb_keycode_t code = keymap_->KeycodeOf(key, group_);
     if (code == 0) {
         // A key the layout does not have (F20, say): on a spare keycode.
@@ -530,6 +534,9 @@ void X11KeySender::InjectVirtualKey(VirtualKey key, bool up) {
             Wait(options_.BindPause);
             code = binder_->KeycodeOf(sym);
         }
+    }
+    if (!up) {
+        pressedAs_[key] = code;
     }
     InjectKeycode(code, !up);
 }

@@ -205,6 +205,8 @@ private:
     std::array<bool, 256> downWhenAsked_{};
     // The keycode pressed in place of a key another client held.
     std::array<xkb_keycode_t, 256> standIn_{};
+    // The keycode each virtual key down was pressed on.
+    std::array<xkb_keycode_t, 256> pressedAs_{};
     char32_t scanned_ = 0;
     std::optional<Scan> scan_;
     VirtualKey swallowRelease_ = 0; // the release of a key typed as its character

@@ -111,6 +111,31 @@ TEST_F(X11KeySenderTest, CharacterLookedUpBeforeALayoutSwitchComesOutAsLookedUp)
     EXPECT_TRUE(target.WaitFor("@;z.")) << target.Text();
 }
 
+// A key goes up on the keycode it went down on, though the layout changed
+// while it was down: the German layout has Z on the key of the US Y.
+TEST_F(X11KeySenderTest, AKeyGoesUpWhereItWentDownAcrossALayoutSwitch) {
+    SetLayout("us,de");
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    auto sender = OpenSender();
+    ASSERT_TRUE(sender);
+    const auto us = platform::x11::XkbKeymap::FromNames("us");
+    ASSERT_TRUE(us);
+    const xkb_keycode_t z = us->KeycodeOf(platform::VirtualKey('Z'), 0);
+    ASSERT_NE(z, 0u);
+    sender->SendKey(platform::VirtualKey('Z'), false);
+    XSync(sender->XDisplay(), False);
+    ASSERT_TRUE(LockKeyboardGroup(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the sender reads the switch
+    sender->SendKey(platform::VirtualKey('Z'), true);
+    XSync(sender->XDisplay(), False);
+    char keys[32] = {};
+    XQueryKeymap(other, keys);
+    EXPECT_EQ(keys[z / 8] & (1 << (z % 8)), 0) << "the key stayed down";
+    ASSERT_TRUE(LockKeyboardGroup(0));
+    XCloseDisplay(other);
+}
+
 // A switch the server takes after the sender has sent its keys, before it
 // takes them: the German 'ü' key is the French dead circumflex, which waits
 // for the space after it. The switch, read later, says by its serial which
