@@ -177,4 +177,10 @@ std::optional<VirtualKey> VirtualKeyOfKeysym(xkb_keysym_t sym) {
     return std::nullopt;
 }
 
+bool IsModifierKeysym(xkb_keysym_t sym) {
+    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
+           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Level5_Lock) ||
+           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
+}
+
 } // namespace tavlets::platform::x11

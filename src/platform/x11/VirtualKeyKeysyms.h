@@ -24,4 +24,8 @@ bool VirtualKeyByPlace(VirtualKey key);
 // nothing for keysyms without one.
 std::optional<VirtualKey> VirtualKeyOfKeysym(xkb_keysym_t sym);
 
+// Keysyms of keys that set, latch or lock modifiers (Shift, Ctrl, the third
+// and fifth levels, the group, Num Lock): such a key types nothing itself.
+bool IsModifierKeysym(xkb_keysym_t sym);
+
 } // namespace tavlets::platform::x11

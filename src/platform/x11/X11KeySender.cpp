@@ -14,18 +14,6 @@
 
 namespace tavlets::platform::x11 {
 
-namespace {
-
-// Keysyms of keys that set or lock modifiers: never given a stand-in, as the
-// modifier they set is down all the same.
-bool IsModifierKeysym(xkb_keysym_t sym) {
-    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
-           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Last_Group_Lock) ||
-           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
-}
-
-} // namespace
-
 std::unique_ptr<X11KeySender> X11KeySender::Open(const char* displayName, HookSharedArea* shared,
                                                  Options options, std::string* error) {
     Display* display = XOpenDisplay(displayName);

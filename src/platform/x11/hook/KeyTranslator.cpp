@@ -1,16 +1,8 @@
 #include "KeyTranslator.h"
 
+#include "platform/x11/VirtualKeyKeysyms.h"
+
 namespace tavlets::platform::x11 {
-
-namespace {
-
-bool IsModifier(xkb_keysym_t sym) {
-    return (sym >= XKB_KEY_Shift_L && sym <= XKB_KEY_Hyper_R) ||
-           (sym >= XKB_KEY_ISO_Lock && sym <= XKB_KEY_ISO_Level5_Lock) ||
-           sym == XKB_KEY_Mode_switch || sym == XKB_KEY_Num_Lock;
-}
-
-} // namespace
 
 KeyTranslator::KeyTranslator(std::unique_ptr<XkbKeymap> keymap) {
     SetKeymap(std::move(keymap));
@@ -49,7 +41,7 @@ KeyTranslator::Result KeyTranslator::Press(xkb_keycode_t key, unsigned state) {
     Apply(state);
     r.Keysym = xkb_state_key_get_one_sym(state_, key);
     r.BaseKeysym = keymap_->KeysymAt(key, 0, (state >> 13) & 3);
-    if (r.Keysym == XKB_KEY_NoSymbol || IsModifier(r.Keysym)) {
+    if (r.Keysym == XKB_KEY_NoSymbol || IsModifierKeysym(r.Keysym)) {
         r.Composing = compose_.Composing();
         return r;
     }
